@@ -1,0 +1,23 @@
+#pragma once
+// What a backend draws. Nodes describe themselves in their own space plus the transform to the
+// world (design units, y up); the backend maps the world to its pixels.
+#include <string>
+
+#include "engine/core/Types.h"
+
+namespace vl {
+
+class Renderer {
+  public:
+    virtual ~Renderer() = default;
+    // An image file (full path) or a part of it (source rect in pixels, y down; empty = whole image)
+    // stretched over `rect` of the node's space.
+    virtual void drawImage(const std::string& fullPath, const Rect& sourcePixels, const Affine& toWorld,
+                           const Rect& rect, Color4B tint) = 0;
+    virtual void drawSolid(const Affine& toWorld, const Rect& rect, Color4B color) = 0;
+    // Clipping rectangles nest: what is drawn is cut to the intersection of all pushed rects.
+    virtual void pushClip(const Rect& worldRect) = 0;
+    virtual void popClip() = 0;
+};
+
+}  // namespace vl
