@@ -15,6 +15,10 @@ class Renderer {
     virtual void drawImage(const std::string& fullPath, const Rect& sourcePixels, const Affine& toWorld,
                            const Rect& rect, Color4B tint) = 0;
     virtual void drawSolid(const Affine& toWorld, const Rect& rect, Color4B color) = 0;
+    // One line of text already laid out by the label (which measured it with the same font file):
+    // rendered from the font at `pixelSize` and placed over `rect` of the node's space.
+    virtual void drawText(const std::string& fontPath, float pixelSize, const std::string& utf8Line,
+                          const Affine& toWorld, const Rect& rect, Color4B color) = 0;
     // Clipping rectangles nest: what is drawn is cut to the intersection of all pushed rects.
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
