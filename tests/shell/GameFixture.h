@@ -11,6 +11,8 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/HeadlessAudioEngine.h"
 #include "engine/services/KeyValueStore.h"
+#include "game/rules/ExpManager.h"
+#include "game/rules/HPManager.h"
 #include "game/shell/SoundManager.h"
 #include "tests/support/Harness.h"
 
@@ -26,6 +28,8 @@ class GameFixture : public ::testing::Test {
         harness_ = std::make_unique<Harness>();
         audio_ = &vl::HeadlessAudioEngine::install();
         SoundManager::getInstance()->reset();
+        ExpManager::getInstance()->reset();
+        HPManager::getInstance()->reset();
     }
     void TearDown() override {
         harness_.reset();
@@ -33,8 +37,6 @@ class GameFixture : public ::testing::Test {
         vl::KeyValueStore::getInstance().close();
         std::filesystem::remove_all(dir_);
     }
-    // The store as the next process would read it.
-    void reopenStore() { ASSERT_TRUE(vl::KeyValueStore::getInstance().open(dir_ + "/velinora.db")); }
 
     std::string dir_;
     std::unique_ptr<Harness> harness_;
