@@ -13,7 +13,7 @@
 namespace vl {
 
 class DesktopJavaBridge : public JavaBridge {
-public:
+  public:
     using Handler = std::function<void(const std::vector<JavaArg>& args)>;
 
     // Makes a new, empty stand-in the backend and returns it.
@@ -31,11 +31,11 @@ public:
     void* registeredNative(const std::string& className, const std::string& method,
                            const std::string& signature) const;
 
-protected:
+  protected:
     void invokeStatic(const std::string& className, const std::string& method, const std::string& signature,
                       const std::vector<JavaArg>& args) override;
 
-private:
+  private:
     using Key = std::tuple<std::string, std::string, std::string>;
     std::map<Key, Handler> handlers_;
     std::map<Key, void*> natives_;

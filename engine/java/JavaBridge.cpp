@@ -28,17 +28,28 @@ std::optional<std::vector<JavaArg::Kind>> parameterKinds(const std::string& sign
     size_t i = 1;
     while (i < signature.size() && signature[i] != ')') {
         switch (signature[i]) {
-            case 'I': kinds.push_back(JavaArg::Kind::Int); break;
-            case 'Z': kinds.push_back(JavaArg::Kind::Bool); break;
-            case 'F': kinds.push_back(JavaArg::Kind::Float); break;
-            case 'D': kinds.push_back(JavaArg::Kind::Double); break;
-            case 'J': kinds.push_back(JavaArg::Kind::Long); break;
+            case 'I':
+                kinds.push_back(JavaArg::Kind::Int);
+                break;
+            case 'Z':
+                kinds.push_back(JavaArg::Kind::Bool);
+                break;
+            case 'F':
+                kinds.push_back(JavaArg::Kind::Float);
+                break;
+            case 'D':
+                kinds.push_back(JavaArg::Kind::Double);
+                break;
+            case 'J':
+                kinds.push_back(JavaArg::Kind::Long);
+                break;
             case 'L':
                 if (signature.compare(i, kString.size(), kString) != 0) return std::nullopt;
                 kinds.push_back(JavaArg::Kind::String);
                 i += kString.size() - 1;
                 break;
-            default: return std::nullopt;
+            default:
+                return std::nullopt;
         }
         ++i;
     }
@@ -62,11 +73,21 @@ const std::string& JavaArg::asString() const {
     const auto* text = std::get_if<std::string>(&value_);
     return text ? *text : empty;
 }
-int JavaArg::asInt() const { return valueOr(value_, 0); }
-bool JavaArg::asBool() const { return valueOr(value_, false); }
-float JavaArg::asFloat() const { return valueOr(value_, 0.0f); }
-double JavaArg::asDouble() const { return valueOr(value_, 0.0); }
-std::int64_t JavaArg::asLong() const { return valueOr(value_, std::int64_t{0}); }
+int JavaArg::asInt() const {
+    return valueOr(value_, 0);
+}
+bool JavaArg::asBool() const {
+    return valueOr(value_, false);
+}
+float JavaArg::asFloat() const {
+    return valueOr(value_, 0.0f);
+}
+double JavaArg::asDouble() const {
+    return valueOr(value_, 0.0);
+}
+std::int64_t JavaArg::asLong() const {
+    return valueOr(value_, std::int64_t{0});
+}
 
 JavaBridge& JavaBridge::getInstance() {
     auto& backend = backendSlot();
@@ -74,7 +95,9 @@ JavaBridge& JavaBridge::getInstance() {
     return *backend;
 }
 
-void JavaBridge::setBackend(std::unique_ptr<JavaBridge> backend) { backendSlot() = std::move(backend); }
+void JavaBridge::setBackend(std::unique_ptr<JavaBridge> backend) {
+    backendSlot() = std::move(backend);
+}
 
 void JavaBridge::callStaticWith(const std::string& className, const std::string& method,
                                 const std::string& signature, const std::vector<JavaArg>& args) {

@@ -17,7 +17,7 @@ namespace vl {
 // the parameter in the signature: std::string / const char* "Ljava/lang/String;", int "I",
 // bool "Z", float "F", double "D", std::int64_t "J".
 class JavaArg {
-public:
+  public:
     enum class Kind { String, Int, Bool, Float, Double, Long };
 
     JavaArg(const char* text) : value_(std::string(text ? text : "")) {}
@@ -37,12 +37,12 @@ public:
     double asDouble() const;
     std::int64_t asLong() const;
 
-private:
+  private:
     std::variant<std::string, int, bool, float, double, std::int64_t> value_;
 };
 
 class JavaBridge {
-public:
+  public:
     virtual ~JavaBridge() = default;
 
     // The installed backend. Until one is set, an empty DesktopJavaBridge: every call is a no-op.
@@ -65,7 +65,7 @@ public:
     virtual bool registerNative(const std::string& className, const std::string& method,
                                 const std::string& signature, void* function) = 0;
 
-protected:
+  protected:
     // Called with arguments already checked against the signature.
     virtual void invokeStatic(const std::string& className, const std::string& method,
                               const std::string& signature, const std::vector<JavaArg>& args) = 0;

@@ -9,18 +9,18 @@ namespace {
 
 // Every local reference made inside its lifetime is released when it ends.
 class LocalFrame {
-public:
+  public:
     LocalFrame(JNIEnv* env, jint capacity) : env_(env), pushed_(env->PushLocalFrame(capacity) == JNI_OK) {
         if (!pushed_) env_->ExceptionClear();
     }
     ~LocalFrame() {
-        (void)pushed_;
+        if (pushed_) env_->PopLocalFrame(nullptr);
     }
     LocalFrame(const LocalFrame&) = delete;
     LocalFrame& operator=(const LocalFrame&) = delete;
     bool pushed() const { return pushed_; }
 
-private:
+  private:
     JNIEnv* env_;
     bool pushed_;
 };
@@ -34,12 +34,24 @@ bool clearedFailure(JNIEnv* env) {
 
 bool toJValue(JNIEnv* env, const JavaArg& arg, jvalue& out) {
     switch (arg.kind()) {
-        case JavaArg::Kind::String: out.l = newJavaString(env, arg.asString()); return out.l != nullptr;
-        case JavaArg::Kind::Int: out.i = arg.asInt(); return true;
-        case JavaArg::Kind::Bool: out.z = arg.asBool() ? JNI_TRUE : JNI_FALSE; return true;
-        case JavaArg::Kind::Float: out.f = arg.asFloat(); return true;
-        case JavaArg::Kind::Double: out.d = arg.asDouble(); return true;
-        case JavaArg::Kind::Long: out.j = arg.asLong(); return true;
+        case JavaArg::Kind::String:
+            out.l = newJavaString(env, arg.asString());
+            return out.l != nullptr;
+        case JavaArg::Kind::Int:
+            out.i = arg.asInt();
+            return true;
+        case JavaArg::Kind::Bool:
+            out.z = arg.asBool() ? JNI_TRUE : JNI_FALSE;
+            return true;
+        case JavaArg::Kind::Float:
+            out.f = arg.asFloat();
+            return true;
+        case JavaArg::Kind::Double:
+            out.d = arg.asDouble();
+            return true;
+        case JavaArg::Kind::Long:
+            out.j = arg.asLong();
+            return true;
     }
     return false;
 }
@@ -94,7 +106,8 @@ bool JniBridge::registerNative(const std::string& className, const std::string& 
     if (!frame.pushed()) return false;
     jclass clazz = env->FindClass(qualifiedName(className).c_str());
     if (clearedFailure(env) || !clazz) return false;
-    JNINativeMethod binding{const_cast<char*>(method.c_str()), const_cast<char*>(signature.c_str()), function};
+    JNINativeMethod binding{const_cast<char*>(method.c_str()), const_cast<char*>(signature.c_str()),
+                            function};
     const bool bound = env->RegisterNatives(clazz, &binding, 1) == JNI_OK;
     return !clearedFailure(env) && bound;
 }
@@ -102,7 +115,8 @@ bool JniBridge::registerNative(const std::string& className, const std::string& 
 jstring newJavaString(JNIEnv* env, const std::string& utf8) {
     const std::u16string utf16 = utf8ToUtf16(utf8);
     // jchar and char16_t are both 16-bit unsigned code units.
-    jstring text = env->NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
+    jstring text =
+        env->NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
     if (clearedFailure(env)) return nullptr;
     return text;
 }

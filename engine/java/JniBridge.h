@@ -14,7 +14,7 @@
 namespace vl {
 
 class JniBridge : public JavaBridge {
-public:
+  public:
     // Makes a JniBridge over `vm` the backend and returns it. `classPackage` is the slash-separated
     // package of the bridge classes ("com/example/bridge"); callers name classes by simple name.
     static JniBridge& attach(JavaVM* vm, std::string classPackage);
@@ -27,11 +27,11 @@ public:
     // The calling thread's environment, attaching the thread to the VM if it is not yet.
     JNIEnv* env() const;
 
-protected:
+  protected:
     void invokeStatic(const std::string& className, const std::string& method, const std::string& signature,
                       const std::vector<JavaArg>& args) override;
 
-private:
+  private:
     std::string qualifiedName(const std::string& className) const;
 
     JavaVM* vm_;

@@ -107,8 +107,8 @@ inline int liveLocalReferences() {
     capabilities.can_tag_objects = 1;
     jvmti->AddCapabilities(&capabilities);
     jvmtiHeapCallbacks callbacks{};
-    callbacks.heap_reference_callback = [](jvmtiHeapReferenceKind kind, const jvmtiHeapReferenceInfo*, jlong, jlong,
-                                           jlong, jlong*, jlong*, jint, void* count) -> jint {
+    callbacks.heap_reference_callback = [](jvmtiHeapReferenceKind kind, const jvmtiHeapReferenceInfo*, jlong,
+                                           jlong, jlong, jlong*, jlong*, jint, void* count) -> jint {
         if (kind == JVMTI_HEAP_REFERENCE_JNI_LOCAL) ++*static_cast<int*>(count);
         return 0;  // roots only: do not walk on from them
     };

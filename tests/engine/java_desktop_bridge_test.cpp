@@ -6,7 +6,7 @@
 namespace {
 
 class DesktopJavaBridgeTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { vl::JavaBridge::setBackend(nullptr); }
 
     vl::DesktopJavaBridge& bridge = vl::DesktopJavaBridge::install();
@@ -15,8 +15,8 @@ protected:
 TEST_F(DesktopJavaBridgeTest, HandlerReceivesEveryKindOfArgument) {
     std::vector<vl::JavaArg> got;
     bridge.setHandler("Probe", "mixed", "(Ljava/lang/String;IZFDJ)V", [&](const auto& args) { got = args; });
-    vl::JavaBridge::getInstance().callStatic("Probe", "mixed", "(Ljava/lang/String;IZFDJ)V", "ハート", 7, true,
-                                             1.5f, 2.25, std::int64_t{1} << 40);
+    vl::JavaBridge::getInstance().callStatic("Probe", "mixed", "(Ljava/lang/String;IZFDJ)V", "ハート", 7,
+                                             true, 1.5f, 2.25, std::int64_t{1} << 40);
     ASSERT_EQ(got.size(), 6u);
     EXPECT_EQ(got[0].asString(), "ハート");
     EXPECT_EQ(got[1].asInt(), 7);
@@ -44,12 +44,12 @@ TEST_F(DesktopJavaBridgeTest, KeyIsClassMethodAndSignature) {
 TEST_F(DesktopJavaBridgeTest, ArgumentsThatDoNotFitTheSignatureAreRefusedWithALogLine) {
     // signature | what is wrong with the arguments passed below
     const char* signatures[] = {
-        "(Ljava/lang/String;I)V",   // one argument short
-        "()V",                      // one too many
-        "(I)V",                     // a string where an int belongs
-        "(Ljava/lang/Object;)V",    // an object we cannot pass
-        "(Ljava/lang/String;)I",    // a method that returns a value
-        "Ljava/lang/String;)V",     // not a method signature
+        "(Ljava/lang/String;I)V",  // one argument short
+        "()V",                     // one too many
+        "(I)V",                    // a string where an int belongs
+        "(Ljava/lang/Object;)V",   // an object we cannot pass
+        "(Ljava/lang/String;)I",   // a method that returns a value
+        "Ljava/lang/String;)V",    // not a method signature
     };
     int calls = 0;
     for (const char* signature : signatures) {
@@ -75,7 +75,8 @@ TEST_F(DesktopJavaBridgeTest, HandlerMayRemoveItselfWhileRunning) {
 TEST(JavaBridge, WithoutABackendEveryCallIsANoOp) {
     vl::JavaBridge::setBackend(nullptr);
     vl::ScopedLogCapture log;
-    vl::JavaBridge::getInstance().callStatic("AnalyticsHelper", "sendScreen", "(Ljava/lang/String;)V", "main");
+    vl::JavaBridge::getInstance().callStatic("AnalyticsHelper", "sendScreen", "(Ljava/lang/String;)V",
+                                             "main");
     EXPECT_EQ(log.count(), 0);
 }
 

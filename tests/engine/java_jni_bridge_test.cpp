@@ -9,7 +9,7 @@ namespace {
 constexpr char kProbe[] = "jp/velinora/jnitest/Probe";
 
 class JniBridgeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_NE(vltest::embeddedJvm(), nullptr); }
     void TearDown() override {
         EXPECT_FALSE(vltest::jniEnv()->ExceptionCheck()) << "the bridge left an exception pending";
@@ -83,14 +83,17 @@ TEST_F(JniBridgeTest, NativeRegisteredAtRunTimeIsCalledFromJava) {
 TEST_F(JniBridgeTest, CallsLeaveNoLocalReferenceBehind) {
     const int before = vltest::liveLocalReferences();
     ASSERT_GE(before, 0);
-    for (int i = 0; i < 10000; ++i) {
+    // A leak of one reference per call shows after one round; a few hundred rounds show it is not
+    // hidden by a frame that happens to be reused.
+    for (int i = 0; i < 300; ++i) {
         bridge.callStatic("Probe", "mixed", "(Ljava/lang/String;IZFDJ)V", "ハート🎉", i, true, 1.5f, 2.25,
                           std::int64_t{i});
         bridge.callStatic("Probe", "fail", "()V");
         bridge.callStatic("NoSuchHelper", "text", "(Ljava/lang/String;)V", "x");
         bridge.callStatic("Probe", "noSuchMethod", "(Ljava/lang/String;)V", "x");
     }
-    bridge.registerNative("Probe", "echo", "(Ljava/lang/String;)Ljava/lang/String;", reinterpret_cast<void*>(&echo));
+    bridge.registerNative("Probe", "echo", "(Ljava/lang/String;)Ljava/lang/String;",
+                          reinterpret_cast<void*>(&echo));
     bridge.registerNative("NoSuchHelper", "echo", "()V", reinterpret_cast<void*>(&echo));
     EXPECT_EQ(vltest::liveLocalReferences(), before);
 }
