@@ -21,8 +21,8 @@ void DesktopJavaBridge::setHandler(const std::string& className, const std::stri
     }
 }
 
-bool DesktopJavaBridge::registerNative(const std::string& className, const std::string& method,
-                                       const std::string& signature, void* function) {
+bool DesktopJavaBridge::bindNative(const std::string& className, const std::string& method,
+                                   const std::string& signature, void* function) {
     natives_[Key{className, method, signature}] = function;
     return true;
 }

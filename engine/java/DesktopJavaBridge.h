@@ -23,15 +23,15 @@ class DesktopJavaBridge : public JavaBridge {
     void setHandler(const std::string& className, const std::string& method, const std::string& signature,
                     Handler handler);
 
-    // Remembers the binding so a test can see it; the stand-in never calls it (its handlers call the
-    // game's plain callback functions directly).
-    bool registerNative(const std::string& className, const std::string& method, const std::string& signature,
-                        void* function) override;
     // The function last registered for that native method, or nullptr.
     void* registeredNative(const std::string& className, const std::string& method,
                            const std::string& signature) const;
 
   protected:
+    // Remembers the binding so a test can see it; the stand-in never calls it (its handlers call the
+    // game's plain callback functions directly).
+    bool bindNative(const std::string& className, const std::string& method, const std::string& signature,
+                    void* function) override;
     void invokeStatic(const std::string& className, const std::string& method, const std::string& signature,
                       const std::vector<JavaArg>& args) override;
 

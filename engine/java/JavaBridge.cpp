@@ -101,12 +101,25 @@ void JavaBridge::setBackend(std::unique_ptr<JavaBridge> backend) {
 
 void JavaBridge::callStaticWith(const std::string& className, const std::string& method,
                                 const std::string& signature, const std::vector<JavaArg>& args) {
+    if (!onOwnerThread(className + "." + method)) return;
     if (!matches(signature, args)) {
         logError("java", className + "." + method + signature + ": " + std::to_string(args.size()) +
                              " argument(s) do not match the signature; not called");
         return;
     }
     invokeStatic(className, method, signature, args);
+}
+
+bool JavaBridge::registerNative(const std::string& className, const std::string& method,
+                                const std::string& signature, void* function) {
+    if (!onOwnerThread(className + "." + method)) return false;
+    return bindNative(className, method, signature, function);
+}
+
+bool JavaBridge::onOwnerThread(const std::string& what) const {
+    if (std::this_thread::get_id() == owner_) return true;
+    logError("java", what + ": called off the main thread; not called");
+    return false;
 }
 
 }  // namespace vl

@@ -4,10 +4,14 @@
 // JniBridge (a real VM) and DesktopJavaBridge (C++ handlers standing in for the Java side).
 //
 // The bridge is a fire-and-forget channel: a class or method that cannot be found, or a Java method
-// that throws, makes the call a no-op and nothing is reported to the caller. Main thread only.
+// that throws, makes the call a no-op and nothing is reported to the caller.
+//
+// Main thread only: the game's state is unlocked, and a JNIEnv belongs to one thread. The thread that
+// creates a backend owns it; a call from any other thread is a programming error, logged and dropped.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -61,14 +65,21 @@ class JavaBridge {
                         const std::vector<JavaArg>& args);
 
     // Binds the native method `method` of `className` to `function` (a JNI function taking the
-    // JNIEnv* and jclass first). False when the class or method does not exist.
-    virtual bool registerNative(const std::string& className, const std::string& method,
-                                const std::string& signature, void* function) = 0;
+    // JNIEnv* and jclass first). False when the class or method does not exist, or off the owner thread.
+    bool registerNative(const std::string& className, const std::string& method, const std::string& signature,
+                        void* function);
 
   protected:
+    virtual bool bindNative(const std::string& className, const std::string& method,
+                            const std::string& signature, void* function) = 0;
     // Called with arguments already checked against the signature.
     virtual void invokeStatic(const std::string& className, const std::string& method,
                               const std::string& signature, const std::vector<JavaArg>& args) = 0;
+
+  private:
+    bool onOwnerThread(const std::string& what) const;
+
+    const std::thread::id owner_ = std::this_thread::get_id();
 };
 
 }  // namespace vl

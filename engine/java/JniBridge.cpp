@@ -98,8 +98,8 @@ void JniBridge::invokeStatic(const std::string& className, const std::string& me
     clearedFailure(env);
 }
 
-bool JniBridge::registerNative(const std::string& className, const std::string& method,
-                               const std::string& signature, void* function) {
+bool JniBridge::bindNative(const std::string& className, const std::string& method,
+                           const std::string& signature, void* function) {
     JNIEnv* env = this->env();
     if (!env) return false;
     LocalFrame frame(env, 1);

@@ -21,13 +21,12 @@ class JniBridge : public JavaBridge {
 
     JniBridge(JavaVM* vm, std::string classPackage);
 
-    bool registerNative(const std::string& className, const std::string& method, const std::string& signature,
-                        void* function) override;
-
     // The calling thread's environment, attaching the thread to the VM if it is not yet.
     JNIEnv* env() const;
 
   protected:
+    bool bindNative(const std::string& className, const std::string& method, const std::string& signature,
+                    void* function) override;
     void invokeStatic(const std::string& className, const std::string& method, const std::string& signature,
                       const std::vector<JavaArg>& args) override;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/core/Log.h"
 #include "engine/java/DesktopJavaBridge.h"
 
@@ -70,6 +72,16 @@ TEST_F(DesktopJavaBridgeTest, HandlerMayRemoveItselfWhileRunning) {
     vl::JavaBridge::getInstance().callStatic("Probe", "once", "()V");
     vl::JavaBridge::getInstance().callStatic("Probe", "once", "()V");
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DesktopJavaBridgeTest, CallsFromAnotherThreadAreRefused) {
+    int calls = 0;
+    bridge.setHandler("Probe", "once", "()V", [&](const auto&) { ++calls; });
+    vl::ScopedLogCapture log;
+    std::thread worker([] { vl::JavaBridge::getInstance().callStatic("Probe", "once", "()V"); });
+    worker.join();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(log.count(), 1);
 }
 
 TEST(JavaBridge, WithoutABackendEveryCallIsANoOp) {

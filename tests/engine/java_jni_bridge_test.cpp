@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/core/Log.h"
 #include "engine/java/JniBridge.h"
 #include "tests/bridge/EmbeddedJvm.h"
@@ -27,6 +29,7 @@ TEST_F(JniBridgeTest, TextArrivesExactlyIncludingCharactersOutsideTheBmp) {
         {"こんにちは世界", "3053 3093 306b 3061 306f 4e16 754c"},
         {"🎉", "1f389"},
         {"HP満タン🎉!", "48 50 6e80 30bf 30f3 1f389 21"},
+        {std::string("a\0b", 3), "61 0 62"},
         {"", ""},
     };
     for (const auto& [text, codePoints] : cases) {
@@ -78,6 +81,21 @@ TEST_F(JniBridgeTest, NativeRegisteredAtRunTimeIsCalledFromJava) {
                                       reinterpret_cast<void*>(&echo)));
     EXPECT_TRUE(vltest::callJavaPrimitive<bool>(kProbe, "echoRoundTrips"));
     EXPECT_EQ(echoedByNative, "こんにちは世界🎉");
+}
+
+TEST_F(JniBridgeTest, CallsFromAnotherThreadAreRefused) {
+    const int before = probeCalls();
+    vl::ScopedLogCapture log;
+    bool registered = true;
+    std::thread worker([&] {
+        bridge.callStatic("Probe", "text", "(Ljava/lang/String;)V", "off the main thread");
+        registered = bridge.registerNative("Probe", "echo", "(Ljava/lang/String;)Ljava/lang/String;",
+                                           reinterpret_cast<void*>(&echo));
+    });
+    worker.join();
+    EXPECT_EQ(probeCalls(), before);
+    EXPECT_FALSE(registered);
+    EXPECT_EQ(log.count(), 2);
 }
 
 TEST_F(JniBridgeTest, CallsLeaveNoLocalReferenceBehind) {
