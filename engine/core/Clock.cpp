@@ -33,8 +33,12 @@ void Clock::set(double seconds) {
     if (gVirtual) gVirtualNow = seconds;
 }
 
-void Clock::useReal() { gVirtual = false; }
+void Clock::useReal() {
+    gVirtual = false;
+}
 
-bool Clock::isVirtual() { return gVirtual; }
+bool Clock::isVirtual() {
+    return gVirtual;
+}
 
 }  // namespace vl

@@ -6,14 +6,14 @@
 namespace vl {
 
 class Clock {
-public:
+  public:
     // Whole seconds since the epoch, as time() gives them.
     static std::time_t now();
     // Fractional seconds since the epoch (the virtual clock keeps sub-second precision).
     static double nowPrecise();
 
     static void useVirtual(double startSecondsSinceEpoch);
-    static void advance(double seconds);  // virtual clock only
+    static void advance(double seconds);        // virtual clock only
     static void set(double secondsSinceEpoch);  // virtual clock only
     static void useReal();
     static bool isVirtual();

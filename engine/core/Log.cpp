@@ -10,10 +10,14 @@ LogSink& sink() {
 }
 const char* levelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -27,7 +31,9 @@ void log(LogLevel level, const std::string& tag, const std::string& message) {
     std::fprintf(stderr, "[%s] %s: %s\n", levelName(level), tag.c_str(), message.c_str());
 }
 
-void setLogSink(LogSink s) { sink() = std::move(s); }
+void setLogSink(LogSink s) {
+    sink() = std::move(s);
+}
 
 ScopedLogCapture::ScopedLogCapture() {
     setLogSink([this](LogLevel, const std::string& tag, const std::string& message) {
@@ -36,6 +42,8 @@ ScopedLogCapture::ScopedLogCapture() {
     });
 }
 
-ScopedLogCapture::~ScopedLogCapture() { setLogSink(nullptr); }
+ScopedLogCapture::~ScopedLogCapture() {
+    setLogSink(nullptr);
+}
 
 }  // namespace vl

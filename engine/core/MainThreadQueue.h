@@ -8,7 +8,7 @@
 namespace vl {
 
 class MainThreadQueue {
-public:
+  public:
     static MainThreadQueue& getInstance();
 
     // Thread-safe. The task runs during the next drain, never inside post().
@@ -18,7 +18,7 @@ public:
     void drain();
     size_t pending() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
 };

@@ -7,7 +7,7 @@
 namespace vl {
 
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
@@ -17,22 +17,22 @@ public:
     Ref* autorelease();
     int getReferenceCount() const { return refs_; }
 
-protected:
+  protected:
     Ref() = default;
 
-private:
+  private:
     int refs_ = 1;
 };
 
 // Objects released at the end of the current frame (or whenever `drain` runs).
 class ReleasePool {
-public:
+  public:
     static ReleasePool& getInstance();
     void add(Ref* object) { objects_.push_back(object); }
     void drain();
     bool contains(const Ref* object) const;
 
-private:
+  private:
     std::vector<Ref*> objects_;
 };
 
@@ -59,7 +59,7 @@ T* makeInit(Args&&... args) {
 // Holds one reference to what it points at.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(T* p) : p_(p) {  // NOLINT: implicit by design, like a raw pointer
         if (p_) p_->retain();
@@ -99,7 +99,7 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     operator T*() const { return p_; }  // NOLINT
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

@@ -1,0 +1,20 @@
+#include "engine/core/Application.h"
+
+namespace vl {
+namespace {
+Application* gApplication = nullptr;
+}
+
+Application::Application() {
+    gApplication = this;
+}
+
+Application::~Application() {
+    if (gApplication == this) gApplication = nullptr;
+}
+
+Application* Application::getInstance() {
+    return gApplication;
+}
+
+}  // namespace vl

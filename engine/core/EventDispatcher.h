@@ -1,0 +1,56 @@
+#pragma once
+// Delivers touches, keys and custom events. Listeners attached to a node are asked in drawing
+// order from the top (higher z and later siblings first) and only while their node is running;
+// fixed-priority listeners below 0 come before them and those above 0 after them.
+// Listeners may be added or removed while an event is being delivered: a removed listener is not
+// called again, an added one waits for the next event.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+
+namespace vl {
+
+class Scene;
+
+class EventDispatcher {
+  public:
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    EventListenerCustom* addCustomEventListener(const std::string& name,
+                                                std::function<void(EventCustom*)> callback);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+    void removeCustomEventListeners(const std::string& name);
+    void removeAllEventListeners();
+    void pauseEventListenersForTarget(Node* node);
+    void resumeEventListenersForTarget(Node* node);
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    // Touch phases for one finger, locations in world units. `scene` gives the drawing order.
+    void dispatchTouchBegan(Touch* touch, Scene* scene);
+    void dispatchTouchMoved(Touch* touch);
+    void dispatchTouchEnded(Touch* touch);
+    void dispatchTouchCancelled(Touch* touch);
+    void dispatchKeyPressed(KeyCode code, Scene* scene);
+    void dispatchKeyReleased(KeyCode code, Scene* scene);
+    void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
+
+    size_t listenerCount() const { return listeners_.size(); }
+
+  private:
+    std::vector<RefPtr<EventListener>> listeners_;
+    // Which listeners claimed each finger, in the order they were asked.
+    std::map<int, std::vector<RefPtr<EventListener>>> claims_;
+    unsigned nextOrder_ = 0;
+    bool enabled_ = true;
+
+    void add(EventListener* listener);
+    bool isActive(const EventListener* listener) const;
+    std::vector<RefPtr<EventListener>> ordered(EventListener::Type type, Scene* scene) const;
+    void finishTouch(Touch* touch, bool cancelled);
+};
+
+}  // namespace vl

@@ -1,0 +1,177 @@
+// Scene stack, lifecycle and the frame's order, driven through the headless harness.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+using vl::Director;
+
+struct CountingScene : vl::Scene {
+    int enters = 0, exits = 0;
+    std::vector<std::string>* log = nullptr;
+    std::string label;
+    void onEnter() override {
+        vl::Scene::onEnter();
+        ++enters;
+        if (log) log->push_back(label + ".enter");
+    }
+    void onExit() override {
+        vl::Scene::onExit();
+        ++exits;
+        if (log) log->push_back(label + ".exit");
+    }
+};
+
+CountingScene* makeScene(const std::string& label, std::vector<std::string>* log = nullptr) {
+    auto* s = vl::make<CountingScene>();
+    s->init();
+    s->label = label;
+    s->log = log;
+    return s;
+}
+
+TEST(DesignResolution, NoBorderKeepsTheWholeWidthVisible) {
+    // frame width, frame height, expected visible height
+    struct Case {
+        float w, h, expected;
+    } cases[] = {{720, 1280, 1137.7778f}, {1080, 1920, 1137.7778f}, {768, 1024, 853.3333f}};
+    for (const Case& c : cases) {
+        vl::View view(vl::Size(c.w, c.h));
+        float designHeight = c.h / (c.w / 640.0f);
+        view.setDesignResolutionSize(640, designHeight, vl::ResolutionPolicy::NoBorder);
+        EXPECT_FLOAT_EQ(view.getVisibleSize().width, 640) << c.w << "x" << c.h;
+        EXPECT_NEAR(view.getVisibleSize().height, c.expected, 1e-3) << c.w << "x" << c.h;
+        EXPECT_NEAR(view.getVisibleOrigin().y, 0, 1e-3);
+    }
+}
+
+TEST(DesignResolution, FramePixelsMapToDesignUnitsWithYUp) {
+    vl::View view(vl::Size(720, 1280));
+    view.setDesignResolutionSize(640, 1280 / (720 / 640.0f), vl::ResolutionPolicy::NoBorder);
+    vl::Vec2 bottomLeft = view.frameToDesign(vl::Vec2(0, 1280));
+    vl::Vec2 topRight = view.frameToDesign(vl::Vec2(720, 0));
+    EXPECT_NEAR(bottomLeft.x, 0, 1e-3);
+    EXPECT_NEAR(bottomLeft.y, 0, 1e-3);
+    EXPECT_NEAR(topRight.x, 640, 1e-3);
+    EXPECT_NEAR(topRight.y, 1137.7778, 1e-2);
+}
+
+TEST(SceneStack, PushExitsTheSceneBelowAndPopEntersItAgain) {
+    vltest::Harness h;
+    Director* d = Director::getInstance();
+    d->setView(vl::View::createDesktop("test"));
+    auto* bottom = makeScene("bottom");
+    auto* top = makeScene("top");
+    vl::RefPtr<CountingScene> keepBottom(bottom), keepTop(top);
+    d->runWithScene(bottom);
+    h.frame();
+    EXPECT_EQ(bottom->enters, 1);
+
+    int bottomTicks = 0;
+    bottom->schedule([&](float) { ++bottomTicks; }, 0, "tick");
+    d->pushScene(top);
+    h.frame();
+    EXPECT_EQ(bottom->exits, 1);
+    EXPECT_EQ(top->enters, 1);
+    int ticksWhenPushed = bottomTicks;
+    h.step(1.0);
+    EXPECT_EQ(bottomTicks, ticksWhenPushed) << "timers of the scene below are paused";
+
+    d->popScene();
+    h.frame();
+    EXPECT_EQ(top->exits, 1);
+    EXPECT_EQ(bottom->enters, 2) << "popping makes the scene below visible again";
+    EXPECT_GT(bottomTicks, ticksWhenPushed);
+    EXPECT_EQ(d->getRunningScene(), bottom);
+}
+
+TEST(SceneStack, SwitchTakesEffectAtTheStartOfTheNextFrame) {
+    vltest::Harness h;
+    Director* d = Director::getInstance();
+    d->setView(vl::View::createDesktop("test"));
+    std::vector<std::string> log;
+    auto* first = makeScene("first", &log);
+    d->runWithScene(first);
+    h.frame();
+    auto* second = makeScene("second", &log);
+    vl::RefPtr<CountingScene> keepSecond(second);
+    first->scheduleOnce(
+        [&](float) {
+            log.push_back("timer.replace");
+            d->replaceScene(second);
+            log.push_back(d->getRunningScene() == first ? "still-first" : "switched-early");
+        },
+        0.5f, "switch");
+    second->schedule([&](float) { log.push_back("second.tick"); }, 0, "tick");
+    h.step(0.5);
+    EXPECT_EQ(log, (std::vector<std::string>{"first.enter", "timer.replace", "still-first"}));
+    h.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"first.enter", "timer.replace", "still-first", "first.exit",
+                                             "second.enter", "second.tick"}));
+}
+
+TEST(SceneStack, PopThenPushInOneHandlerReplacesTheTopOnly) {
+    vltest::Harness h;
+    Director* d = Director::getInstance();
+    d->setView(vl::View::createDesktop("test"));
+    auto* main = makeScene("main");
+    auto* memories = makeScene("memories");
+    auto* story = makeScene("story");
+    vl::RefPtr<CountingScene> k1(main), k2(memories), k3(story);
+    d->runWithScene(main);
+    h.frame();
+    d->pushScene(memories);
+    h.frame();
+    d->popScene();
+    d->pushScene(story);
+    h.frame();
+    EXPECT_EQ(d->getSceneStackSize(), 2u);
+    EXPECT_EQ(d->getRunningScene(), story);
+    EXPECT_EQ(main->enters, 1) << "the main screen stays below and is not shown in between";
+    EXPECT_EQ(memories->exits, 1);
+    d->popScene();
+    h.frame();
+    EXPECT_EQ(main->enters, 2);
+}
+
+TEST(SceneStack, PoppingTheLastSceneEndsTheRun) {
+    vltest::Harness h;
+    Director* d = Director::getInstance();
+    d->setView(vl::View::createDesktop("test"));
+    auto* only = makeScene("only");
+    vl::RefPtr<CountingScene> keep(only);
+    d->runWithScene(only);
+    h.frame();
+    d->popScene();
+    h.frame();
+    EXPECT_TRUE(d->hasEnded());
+    EXPECT_EQ(only->exits, 1);
+    EXPECT_EQ(d->getRunningScene(), nullptr);
+}
+
+TEST(FrameLoop, StoppedLoopRunsNoFramesUntilRestarted) {
+    vltest::Harness h;
+    Director* d = Director::getInstance();
+    d->setView(vl::View::createDesktop("test"));
+    auto* scene = makeScene("s");
+    d->runWithScene(scene);
+    h.frame();
+    int ticks = 0;
+    scene->schedule([&](float) { ++ticks; }, 0, "tick");
+    d->stopAnimation();
+    h.step(1.0);
+    EXPECT_EQ(ticks, 0);
+    d->startAnimation();
+    h.frames(3);
+    EXPECT_EQ(ticks, 3);
+}
+
+}  // namespace
