@@ -1,5 +1,7 @@
 #include "engine/core/MainThreadQueue.h"
 
+#include <algorithm>
+
 namespace vl {
 
 MainThreadQueue& MainThreadQueue::getInstance() {
@@ -13,6 +15,13 @@ void MainThreadQueue::post(std::function<void()> task) {
 }
 
 void MainThreadQueue::drain() {
+    // A copy, so a poller may add or remove pollers while it runs.
+    std::vector<Poller> pollers = pollers_;
+    for (const Poller& poller : pollers) {
+        bool stillRegistered =
+            std::any_of(pollers_.begin(), pollers_.end(), [&](const Poller& p) { return p.id == poller.id; });
+        if (stillRegistered) (*poller.fn)();
+    }
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -24,6 +33,18 @@ void MainThreadQueue::drain() {
 size_t MainThreadQueue::pending() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return tasks_.size();
+}
+
+int MainThreadQueue::addFramePoller(std::function<void()> poller) {
+    int id = nextPollerId_++;
+    pollers_.push_back({id, std::make_shared<std::function<void()>>(std::move(poller))});
+    return id;
+}
+
+void MainThreadQueue::removeFramePoller(int id) {
+    pollers_.erase(
+        std::remove_if(pollers_.begin(), pollers_.end(), [id](const Poller& p) { return p.id == id; }),
+        pollers_.end());
 }
 
 }  // namespace vl

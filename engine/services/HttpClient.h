@@ -1,0 +1,62 @@
+#pragma once
+// HTTP GET for the game's remote documents. get() returns at once; the callback runs on the main
+// thread during a later MainThreadQueue drain (a later frame), never inside get() and never on
+// another thread.
+//
+// The transfer itself is done by a transport: by default CurlHttpTransport (libcurl on one worker
+// thread), in tests a ScriptedHttpTransport that answers at chosen virtual times.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vl {
+
+struct HttpRequest {
+    std::string url;
+    std::string tag;
+};
+
+struct HttpResponse {
+    bool succeeded = false;  // the transfer completed (whatever the status code)
+    long statusCode = 0;  // the HTTP status; 0 when no response arrived
+    std::vector<char> body;
+    std::string url;  // as requested
+    std::string tag;  // as given to get()
+    std::string error;  // why the transfer failed; empty when it succeeded
+
+    // A completed transfer with a 2xx status: the body is the document that was asked for.
+    bool ok() const { return succeeded && statusCode >= 200 && statusCode < 300; }
+    std::string bodyString() const { return std::string(body.begin(), body.end()); }
+};
+
+using HttpCallback = std::function<void(const HttpResponse&)>;
+
+class HttpTransport {
+public:
+    using Done = std::function<void(HttpResponse)>;
+    virtual ~HttpTransport() = default;
+    // Starts the transfer and returns. `done` is called exactly once (on any thread, never inside
+    // send()) unless the transport is destroyed first; pending transfers are then dropped.
+    virtual void send(const HttpRequest& request, Done done) = 0;
+};
+
+class HttpClient {
+public:
+    static HttpClient& getInstance();
+
+    // Main thread only. An empty callback still sends the request.
+    void get(const std::string& url, HttpCallback callback, const std::string& tag = "");
+
+    // Replaces the transport (transfers already sent stay with the old one, which drops them when it
+    // is destroyed). nullptr goes back to the default libcurl transport, made on the next get().
+    void setTransport(std::shared_ptr<HttpTransport> transport);
+
+    ~HttpClient();
+
+private:
+    HttpClient();
+    std::shared_ptr<HttpTransport> transport_;
+};
+
+}  // namespace vl

@@ -1,0 +1,54 @@
+#include "engine/services/Settings.h"
+
+#include "engine/core/Log.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Json.h"
+
+namespace vl {
+
+Settings& Settings::getInstance() {
+    static Settings settings;
+    return settings;
+}
+
+bool Settings::load(const std::string& path) {
+    std::string fullPath = FileUtils::getInstance().fullPathForFilename(path);
+    if (fullPath.empty()) {
+        logWarning("Settings", "settings file not found: " + path);
+        return false;
+    }
+    picojson::value root;
+    std::string error;
+    if (!parseJson(FileUtils::getInstance().getStringFromFile(fullPath), root, &error) ||
+        !root.is<picojson::object>()) {
+        logWarning("Settings", fullPath + " is not a JSON object " + error);
+        return false;
+    }
+    std::map<std::string, std::string> values;
+    for (const auto& [key, value] : root.get<picojson::object>()) {
+        if (value.is<std::string>()) {
+            values[key] = value.get<std::string>();
+        } else {
+            logWarning("Settings", fullPath + ": \"" + key + "\" is not a string; ignored");
+        }
+    }
+    fromFile_ = std::move(values);
+    return true;
+}
+
+std::string Settings::getString(const std::string& key, const std::string& fallback) const {
+    if (auto it = overrides_.find(key); it != overrides_.end()) return it->second;
+    if (auto it = fromFile_.find(key); it != fromFile_.end()) return it->second;
+    return fallback;
+}
+
+bool Settings::has(const std::string& key) const { return overrides_.count(key) || fromFile_.count(key); }
+
+void Settings::set(const std::string& key, const std::string& value) { overrides_[key] = value; }
+
+void Settings::clear() {
+    fromFile_.clear();
+    overrides_.clear();
+}
+
+}  // namespace vl

@@ -1,0 +1,31 @@
+#pragma once
+// The configuration values of the build (server base, ad ids and keys, analytics ids, gift codes,
+// the built-in share text). Their defaults live in one file, settings.json in the assets: a flat
+// JSON object of string values. Values set at run time (command-line flags, the environment) win
+// over the file, whenever it is loaded. Main thread only.
+#include <map>
+#include <string>
+
+namespace vl {
+
+class Settings {
+public:
+    static Settings& getInstance();
+
+    // Reads `path` (looked up through FileUtils) and replaces the values read from a file before.
+    // A missing or malformed file is logged and keeps the previous values; members that are not
+    // strings are logged and skipped. Returns false when the file could not be used.
+    bool load(const std::string& path);
+    std::string getString(const std::string& key, const std::string& fallback = "") const;
+    bool has(const std::string& key) const;
+    // A run-time override of `key`, kept until clear().
+    void set(const std::string& key, const std::string& value);
+    // Forgets the file's values and the overrides (tests).
+    void clear();
+
+private:
+    std::map<std::string, std::string> fromFile_;
+    std::map<std::string, std::string> overrides_;
+};
+
+}  // namespace vl
