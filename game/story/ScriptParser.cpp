@@ -142,6 +142,18 @@ bool readLetter(const picojson::value& object, Sinario& out, std::string& error)
     return true;
 }
 
+// Appends `in` to `out` with every `from` replaced by `to`, in one left-to-right pass: linear time
+// even for a line full of tags, and an inserted text is never searched again.
+void appendReplaced(std::string& out, std::string_view in, std::string_view from, std::string_view to) {
+    size_t start = 0;
+    for (size_t found = in.find(from); found != in.npos; found = in.find(from, start)) {
+        out.append(in.substr(start, found - start));
+        out.append(to);
+        start = found + from.size();
+    }
+    out.append(in.substr(start));
+}
+
 void reportSkipped(ScriptDiagnostics* diag, const std::string& fileName, int line, ScriptLineForm form,
                    const std::string& error) {
     std::string message = std::string("skipped ") + formName(form) + " line: " + error;
@@ -200,33 +212,20 @@ bool readCommandRecord(ScriptLineForm form, std::string_view line, Sinario& out,
 }
 
 void strReplace(std::string& str, const std::string& from, const std::string& to) {
-    if (from.empty()) return;
-    size_t found = str.find(from);
-    if (found == std::string::npos) return;
-    // Built in one pass, so a line full of tags costs linear time.
+    if (from.empty() || str.find(from) == std::string::npos) return;
     std::string result;
     result.reserve(str.size());
-    size_t start = 0;
-    for (; found != std::string::npos; found = str.find(from, start)) {
-        result.append(str, start, found - start);
-        result += to;
-        start = found + from.size();
-    }
-    result.append(str, start, std::string::npos);
+    appendReplaced(result, str, from, to);
     str.swap(result);
 }
 
 void appendTextLine(std::string& page, std::string_view line) {
-    if (!containsByte(line, '<')) {
+    if (!containsByte(line, '<'))
         page.append(line);
-        return;
-    }
-    std::string converted(line);
-    if (contains(converted, "<BR1>"))
-        strReplace(converted, "<BR1>", "\n");
+    else if (contains(line, "<BR1>"))
+        appendReplaced(page, line, "<BR1>", "\n");
     else
-        strReplace(converted, "<BR>", "\n\n");
-    page += converted;
+        appendReplaced(page, line, "<BR>", "\n\n");
 }
 
 std::vector<Sinario> parseChapterScript(const std::string& text, int chapter, int story,
