@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/services/FileUtils.h"
 #include "engine/services/Json.h"
 
 namespace {
@@ -276,4 +277,12 @@ void readStoryFromText(std::vector<Sinario>& list, const std::string& text, int 
     std::vector<Sinario> records =
         parseChapterScript(text, chapter, story, isStoryReleased, nullptr, chapterScriptName(chapter));
     list.insert(list.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+}
+
+std::string loadChapterScript(int chapter) {
+    return vl::FileUtils::getInstance().getStringFromFile(chapterScriptName(chapter));
+}
+
+void readStory(std::vector<Sinario>& list, int chapter, int story, const StoryReleaseQuery& isStoryReleased) {
+    readStoryFromText(list, loadChapterScript(chapter), chapter, story, isStoryReleased);
 }

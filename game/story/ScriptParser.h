@@ -77,7 +77,13 @@ std::vector<Sinario> parseChapterScript(const std::string& text, int chapter, in
                                         const StoryReleaseQuery& isStoryReleased,
                                         ScriptDiagnostics* diag = nullptr, const std::string& fileName = "");
 
-// The story player's entry point: parses the text of `chapterScriptName(chapter)` (empty when the
-// file is missing) and appends the records to `list`.
+// Parses `text`, the content of `chapterScriptName(chapter)`, and appends the records to `list`.
 void readStoryFromText(std::vector<Sinario>& list, const std::string& text, int chapter, int story,
                        const StoryReleaseQuery& isStoryReleased);
+
+// The bytes of a chapter's script, found through the asset search path; empty when it is missing or
+// unreadable (which makes an empty record list).
+std::string loadChapterScript(int chapter);
+
+// The story player's entry point: reads the chapter's script and appends its records to `list`.
+void readStory(std::vector<Sinario>& list, int chapter, int story, const StoryReleaseQuery& isStoryReleased);
