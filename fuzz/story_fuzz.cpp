@@ -2,11 +2,11 @@
 //
 // The normal build replays fuzz/corpus/story_fuzz/ as a CTest test. A bounded fuzz run (clang, about a
 // minute; new inputs go to a scratch folder, the saved corpus is only read):
-//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 //         -DVELINORA_FUZZ=ON -DVELINORA_BENCH=OFF -DVELINORA_DESKTOP=OFF
 //   ninja -C build-fuzz story_fuzz
 //   mkdir -p /tmp/story_fuzz_new
-//   build-fuzz/fuzz/story_fuzz -dict=fuzz/story_fuzz.dict -max_total_time=60 -max_len=4096 \
+//   build-fuzz/fuzz/story_fuzz -dict=fuzz/story_fuzz.dict -max_total_time=60 -max_len=4096
 //         /tmp/story_fuzz_new fuzz/corpus/story_fuzz
 // Inputs worth keeping are merged into the saved corpus with -merge=1 fuzz/corpus/story_fuzz /tmp/story_fuzz_new.
 #include <cstdint>
