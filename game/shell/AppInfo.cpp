@@ -4,6 +4,8 @@
 #include "engine/services/HttpClient.h"
 #include "engine/services/Json.h"
 #include "engine/services/Settings.h"
+#include "game/rules/ExpManager.h"
+#include "game/shell/UserData.h"
 
 namespace {
 
@@ -62,6 +64,11 @@ bool AppInfo::isStar5Review() {
 
 const std::string& AppInfo::getShareTemplate() {
     return values().shareTemplate;
+}
+
+std::string AppInfo::getShareText() {
+    return getShareText(ExpManager::getInstance()->getCurrentChapter(),
+                        UserData::getInstance()->getCurrentStory());
 }
 
 std::string AppInfo::getShareText(int chapter, int story) {

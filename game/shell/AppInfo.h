@@ -25,6 +25,8 @@ class AppInfo {
     static bool isStar5Review();
     static const std::string& getShareTemplate();
 
+    // The share text for the player's position: the current chapter and "current_story_number".
+    static std::string getShareText();
     // The share text for a position (0-based chapter index, story number): the template with its first
     // "%d" replaced by the chapter and its second by the story, or, with no template, the built-in
     // text (the "share_text" setting), a space, and "chapter-story".

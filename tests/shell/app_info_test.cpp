@@ -8,7 +8,10 @@
 #include "engine/services/HttpClient.h"
 #include "engine/services/ScriptedHttpTransport.h"
 #include "engine/services/Settings.h"
+#include "game/rules/ExpManager.h"
 #include "game/shell/AppInfo.h"
+#include "game/shell/UserData.h"
+#include "tests/shell/GameFixture.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -104,6 +107,25 @@ TEST_F(AppInfoTest, ShippedSettingsCarryABuiltInText) {
     const std::string text = AppInfo::getShareText(1, 2);
     EXPECT_GT(text.size(), std::string(" 1-2").size());
     EXPECT_NE(text.find("https://"), std::string::npos) << text;
+}
+
+// The player's position comes from the current chapter and the stories released in it.
+class AppInfoPositionTest : public vltest::GameFixture {
+  protected:
+    void TearDown() override {
+        AppInfo::createAppInfo("");
+        vl::Settings::getInstance().clear();
+        vltest::GameFixture::TearDown();
+    }
+};
+
+TEST_F(AppInfoPositionTest, ShareTextUsesThePlayersPosition) {
+    ExpManager::getInstance()->setCurrentChapter(2);
+    UserData::getInstance()->setCurrentStory(3);
+    vl::Settings::getInstance().set("share_text", "ヴェリノーラ");
+    EXPECT_EQ(AppInfo::getShareText(), "ヴェリノーラ 2-3");
+    ASSERT_TRUE(AppInfo::createAppInfo(R"({"share":"第%d章 %d話","star5_review":false})"));
+    EXPECT_EQ(AppInfo::getShareText(), "第2章 3話");
 }
 
 TEST_F(AppInfoTest, FetchFillsTheValuesOnlyWhenADocumentArrives) {
