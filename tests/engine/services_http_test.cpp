@@ -36,10 +36,20 @@ namespace fs = std::filesystem;
 class ObservedTransport : public vl::HttpTransport {
   public:
     explicit ObservedTransport(vl::CurlOptions options)
-        : inner_(std::make_unique<vl::CurlHttpTransport>(options)) {}
+        : options_(options), inner_(std::make_unique<vl::CurlHttpTransport>(options)) {}
+
+    // Requests for `url` go through a second transport that gives up after `totalTimeoutMs`, so a
+    // time-out is quick to see while the other requests keep limits that a loaded machine meets.
+    void giveUpQuicklyOn(const std::string& url, long totalTimeoutMs) {
+        vl::CurlOptions impatient = options_;
+        impatient.totalTimeoutMs = totalTimeoutMs;
+        impatient_ = std::make_unique<vl::CurlHttpTransport>(impatient);
+        impatientUrl_ = url;
+    }
 
     void send(const vl::HttpRequest& request, Done done) override {
-        inner_->send(request, [this, done = std::move(done)](vl::HttpResponse response) {
+        vl::CurlHttpTransport& inner = request.url == impatientUrl_ && impatient_ ? *impatient_ : *inner_;
+        inner.send(request, [this, done = std::move(done)](vl::HttpResponse response) {
             done(std::move(response));
             std::lock_guard<std::mutex> lock(mutex_);
             ++finished_;
@@ -52,10 +62,16 @@ class ObservedTransport : public vl::HttpTransport {
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return finished_ >= count; });
     }
-    void destroyInner() { inner_.reset(); }
+    void destroyInner() {
+        inner_.reset();
+        impatient_.reset();
+    }
 
   private:
+    vl::CurlOptions options_;
     std::unique_ptr<vl::CurlHttpTransport> inner_;
+    std::unique_ptr<vl::CurlHttpTransport> impatient_;
+    std::string impatientUrl_;
     std::mutex mutex_;
     std::condition_variable changed_;
     int finished_ = 0;
@@ -112,10 +128,9 @@ class CurlHttpTest : public ::testing::Test {
         fs::create_directories(folder_ + "/velinora");
         std::ofstream(folder_ + "/velinora/index_table.json", std::ios::binary) << kTable;
         server_ = std::make_unique<vltest::LoopbackServer>(folder_);
-        // Short limits keep the time-out case quick; loopback answers come in well under them.
         vl::CurlOptions options;
-        options.connectTimeoutMs = 1000;
-        options.totalTimeoutMs = 300;
+        options.connectTimeoutMs = 5000;
+        options.totalTimeoutMs = 10000;
         options.maxBodyBytes = 1024;
         transport_ = std::make_shared<ObservedTransport>(options);
         vl::HttpClient::getInstance().setTransport(transport_);
@@ -139,6 +154,7 @@ TEST_F(CurlHttpTest, EachOutcomeReachesTheMainThreadInTheNextFrame) {
     ASSERT_NE(refusing.port(), 0);
     server_->respond("/big.json", 200, std::string(4096, 'x'));
     server_->stall("/slow.json");
+    transport_->giveUpQuicklyOn(server_->url("/slow.json"), 300);
     // what is asked | url | succeeded | status | body | words of the error
     struct Case {
         const char* what;
