@@ -1,0 +1,186 @@
+#include "game/rules/ExpManager.h"
+
+#include "engine/services/HttpClient.h"
+#include "game/shell/UserData.h"
+
+namespace {
+UserData* store() {
+    return UserData::getInstance();
+}
+constexpr int kLastChapter = ExpTable::kChapterCount - 1;
+// The story number that marks everything released at once.
+constexpr int kAllReleasedStory = 11;
+}  // namespace
+
+ExpManager* ExpManager::getInstance() {
+    static ExpManager instance;
+    return &instance;
+}
+
+ExpManager::ExpManager() {
+    reset();
+}
+
+void ExpManager::reset() {
+    install(ExpTable());
+    mode = 0;
+    currentChapter = store()->getCurrentChapter();
+    currentExp = static_cast<double>(store()->getCurrentExp());
+}
+
+void ExpManager::loadExpTable(const std::string& url, LoadCallback callback) {
+    vl::HttpClient::getInstance().get(
+        url, [this, callback](const vl::HttpResponse& response) { onExpTableResponse(response, callback); });
+}
+
+void ExpManager::onExpTableResponse(const vl::HttpResponse& response, const LoadCallback& callback) {
+    bool loaded = false;
+    if (response.succeeded) {
+        // Kept as received, but a document we cannot use must not cost the player the good one
+        // cached before it.
+        std::string previous = store()->getJsonExpTable();
+        std::string body = response.bodyString();
+        store()->setJsonExpTable(body);
+        loaded = installDocument(body);
+        if (!loaded) createExpTable(previous);
+    } else {
+        createExpTable(store()->getJsonExpTable());
+    }
+    if (callback) callback(loaded ? this : nullptr);
+}
+
+bool ExpManager::createExpTable(const std::string& document) {
+    if (installDocument(document)) return true;
+    install(ExpTable::builtIn());
+    return false;
+}
+
+bool ExpManager::installDocument(const std::string& document) {
+    if (document.empty()) {
+        install(ExpTable::builtIn());
+        return true;
+    }
+    ExpTable table;
+    if (!ExpTable::parse(document, store()->getAppVersion2(), table)) return false;
+    install(std::move(table));
+    return true;
+}
+
+void ExpManager::install(ExpTable table) {
+    heartList = std::move(table.hearts);
+    chapterExpList = std::move(table.chapterExps);
+    storyCountList = std::move(table.storyCounts);
+    chapterTextList = std::move(table.chapterTexts);
+    titleList = std::move(table.titles);
+}
+
+bool ExpManager::isStoryEnd() const {
+    return store()->getStoryEndFlag();
+}
+
+int ExpManager::getNextOpenChapterExp() const {
+    return chapterExpList.at(currentChapter);
+}
+
+int ExpManager::getNextOpenStoryExp() const {
+    int chapterExp = getNextOpenChapterExp();
+    int count = storyCountList.at(currentChapter);
+    if (count == 1) return chapterExp;
+    int step = chapterExp / count;
+    for (int i = 1; i <= count; ++i) {
+        int threshold = step * i;
+        if (currentExp < threshold) return threshold;
+    }
+    return 0;
+}
+
+int ExpManager::addExp(double amount) {
+    if (isStoryEnd()) return kNothingReleased;
+    int chapter = currentChapter;
+    int chapterExp = getNextOpenChapterExp();
+    double newExp = currentExp + amount;
+    int result = kNothingReleased;
+    if (newExp >= chapterExp) {
+        if (chapter == kLastChapter) {
+            store()->setStoryEndFlag(true);
+            store()->setCurrentStory(store()->getCurrentStory() + 1);
+            currentExp = chapterExp;
+            result = kStoryReleased;
+        } else {
+            currentChapter = chapter + 1;
+            store()->setCurrentChapter(currentChapter);
+            store()->setCurrentStory(1);
+            currentExp = newExp - chapterExp;
+            result = kChapterOpened;
+        }
+    } else {
+        if (newExp >= getNextOpenStoryExp()) {
+            store()->setCurrentStory(store()->getCurrentStory() + 1);
+            result = kStoryReleased;
+        }
+        currentExp = newExp;
+    }
+    store()->setCurrentExp(static_cast<int>(currentExp));
+    return result;
+}
+
+float ExpManager::getPersent() const {
+    if (isStoryEnd()) return 100.0f;
+    return static_cast<float>(currentExp / getNextOpenChapterExp() * 100.0);
+}
+
+float ExpManager::getNextOpenStoryExpPersent() const {
+    if (isStoryEnd()) return 100.0f;
+    return static_cast<float>(getNextOpenStoryExp()) / static_cast<float>(getNextOpenChapterExp()) * 100.0f;
+}
+
+std::string ExpManager::getChapterTextAndTitle(int chapter) const {
+    return getChapterText(chapter) + " " + getTitle(chapter);
+}
+
+void ExpManager::recoveryRelease() {
+    int current = store()->getCurrentChapter();
+    for (int i = 0; i <= current; ++i) {
+        store()->setReleaseChapter(i, true);
+        int last = i == current ? store()->getCurrentStory() : storyCountList.at(i);
+        for (int story = 1; story <= last; ++story) store()->setReleaseChapterStory(i, story, true);
+    }
+}
+
+// Marks the chapter and its stories released, story 0 included.
+void ExpManager::releaseWholeChapter(int chapter) {
+    int count = storyCountList.at(chapter);
+    store()->setReleaseChapter(chapter, true);
+    for (int story = 0; story <= count; ++story) store()->setReleaseChapterStory(chapter, story, true);
+}
+
+void ExpManager::oneStoryRelease() {
+    oneStoryRelease(currentChapter);
+}
+
+void ExpManager::oneStoryRelease(int chapter) {
+    if (chapter == kLastChapter) {
+        allStoryRelease();
+        return;
+    }
+    releaseWholeChapter(chapter);
+    currentChapter = chapter + 1;
+    currentExp = 0;
+    store()->setCurrentChapter(currentChapter);
+    store()->setReleaseChapter(currentChapter, true);
+    store()->setReleaseChapterStory(currentChapter, 1, true);
+    store()->setCurrentStory(1);
+    store()->setCurrentExp(0);
+}
+
+void ExpManager::allStoryRelease() {
+    currentChapter = kLastChapter;
+    store()->setEndingEndFlag(true);
+    store()->setStoryEndFlag(true);
+    store()->setCurrentChapter(kLastChapter);
+    store()->setCurrentStory(kAllReleasedStory);
+    currentExp = chapterExpList.at(kLastChapter);
+    store()->setCurrentExp(static_cast<int>(currentExp));
+    for (int i = 0; i < ExpTable::kChapterCount; ++i) releaseWholeChapter(i);
+    store()->setReleaseChapterStory(kLastChapter, kAllReleasedStory, true);
+}

@@ -1,0 +1,104 @@
+#include "game/rules/HPManager.h"
+
+#include <algorithm>
+#include <array>
+
+#include "game/rules/ExpManager.h"
+#include "game/shell/UserData.h"
+
+namespace {
+UserData* store() {
+    return UserData::getInstance();
+}
+// Gauge size per chapter under the version-1 rules.
+constexpr std::array<int, 10> kVersion1Sizes = {170, 170, 200, 225, 225, 225, 280, 300, 350, 375};
+constexpr double kFirstStartHP = 170.0;
+constexpr std::time_t kTemporaryCapSeconds = 86400;
+}  // namespace
+
+HPManager* HPManager::getInstance() {
+    // Never destroyed: the gauge may be read by whatever runs last at exit.
+    static HPManager* instance = new HPManager();
+    return instance;
+}
+
+HPManager::HPManager() {
+    reset();
+}
+
+void HPManager::reset() {
+    recoveryInterval = 12.0f;
+    int stored = store()->getCurrentHP();
+    currentHP = stored == -1 ? kFirstStartHP : stored;
+    mode = 0;
+    remainingTime = -1.0f;
+}
+
+void HPManager::storeHP() {
+    store()->setCurrentHP(static_cast<int>(currentHP));
+}
+
+int HPManager::getMaxHP() const {
+    int chapter = ExpManager::getInstance()->getCurrentChapter();
+    int base = store()->getAppVersion2() ? ExpManager::getInstance()->getHeartList().at(chapter)
+                                         : kVersion1Sizes.at(chapter);
+    bool doubled = store()->getReleaseHP2() || store()->getReleaseHP2Endless();
+    return doubled ? base * 2 : base;
+}
+
+int HPManager::decrementHP(double amount) {
+    if (isEmpty()) return kAlreadyEmpty;
+    remainingTime = static_cast<float>(remainingTime + amount * recoveryInterval);
+    double hp = currentHP - amount;
+    int result = kSpent;
+    if (hp > 0) {
+        currentHP = hp;
+    } else {
+        currentHP = 0;
+        result = kSpentNowEmpty;
+    }
+    storeHP();
+    return result;
+}
+
+void HPManager::addHP(float seconds) {
+    if (seconds < 0) seconds = 0;
+    if (remainingTime <= 0) return;
+    remainingTime = std::max(remainingTime - seconds, 0.0f);
+    int missing = static_cast<int>(remainingTime / recoveryInterval);
+    currentHP = missing > 0 ? getMaxHP() - missing : getMaxHP();
+    storeHP();
+}
+
+void HPManager::addHP(int percent) {
+    int size = getMaxHP();
+    int add = static_cast<int>(static_cast<float>(size) * (static_cast<float>(percent) / 100));
+    currentHP = std::min(currentHP + add, static_cast<double>(size));
+    calcRemaingTime();
+    storeHP();
+}
+
+void HPManager::calcRemaingTime() {
+    int missing = static_cast<int>(getMaxHP() - currentHP);
+    remainingTime = missing > 0 ? missing * recoveryInterval : 0.0f;
+}
+
+int HPManager::getPersent() const {
+    return static_cast<int>(currentHP / getMaxHP() * 100);
+}
+
+bool HPManager::canRefillForTimeAway() {
+    return !store()->getAppVersion2() || !ExpManager::getInstance()->getHeartList().empty();
+}
+
+void HPManager::refillForTimeAway(std::time_t now) {
+    if (!canRefillForTimeAway()) return;
+    int elapsed = static_cast<int>(now) - store()->getAppLeavetime();
+    store()->setAppLeaveTime(static_cast<int>(now));
+    calcRemaingTime();
+    addHP(static_cast<float>(elapsed));
+}
+
+void HPManager::expireTemporaryCap(std::time_t now) {
+    if (now - store()->getReleaseHP2Time() > kTemporaryCapSeconds) store()->setReleaseHP2(false);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The heart gauge. One number drives it: the seconds still needed until the gauge is full. A spend
+// adds 12 s per point, elapsed time takes seconds away, and the gauge value after a time step is
+// the size minus the whole 12 s steps still remaining.
+#include <ctime>
+
+class HPManager {
+  public:
+    // What decrementHP did.
+    static constexpr int kSpent = 0;
+    static constexpr int kSpentNowEmpty = 1;
+    static constexpr int kAlreadyEmpty = 2;
+
+    static HPManager* getInstance();
+
+    virtual double getCurrentHP() const { return currentHP; }
+    virtual void setCurrentHP(double hp) { currentHP = hp; }
+    virtual int getMode() const { return mode; }
+    virtual void setMode(int value) { mode = value; }
+    virtual float getRemaingTime() const { return remainingTime; }
+    virtual void setRemaingTime(float seconds) { remainingTime = seconds; }
+
+    int getMaxHP() const;
+    bool isEmpty() const { return currentHP <= 0; }
+    int decrementHP(double amount);
+    // Advances the refill by elapsed seconds (negative counts as none).
+    void addHP(float seconds);
+    // Adds a share of the gauge size at once, up to the size.
+    void addHP(int percent);
+    void calcRemaingTime();
+    int getPersent() const;
+    int getHPMaxRemaingTime() const { return static_cast<int>(remainingTime); }
+
+    // The time-away refill needs a gauge size: always under the version-1 rules, only once the
+    // table's heart list has arrived under the version-2 rules.
+    static bool canRefillForTimeAway();
+    // Credits the time since "app_leave_time" and stores `now` as the new leave time; does nothing
+    // when canRefillForTimeAway() is false.
+    void refillForTimeAway(std::time_t now);
+    // The temporary double cap lasts one day from "release_hp_2_time".
+    static void expireTemporaryCap(std::time_t now);
+
+    // Back to the state of a fresh process (tests and tools).
+    void reset();
+
+  private:
+    HPManager();
+    void storeHP();
+
+    float recoveryInterval = 12.0f;
+    double currentHP = 0;
+    int mode = 0;
+    float remainingTime = -1.0f;
+};

@@ -1,0 +1,95 @@
+#pragma once
+// The player's progress and settings between runs: a stateless facade over the engine's key-value
+// store. Every getter reads one fixed key with its fixed default; every setter writes the key and
+// flushes before it returns, so nothing is lost when the process is killed right after.
+#include <string>
+
+class UserData {
+  public:
+    static UserData* getInstance();
+    virtual ~UserData() = default;
+
+    int getCurrentChapter();
+    void setCurrentChapter(int chapter);
+    // Stories released so far in the current chapter (story 1 comes with its chapter).
+    int getCurrentStory();
+    void setCurrentStory(int story);
+
+    bool getReleaseChapter(int chapter);
+    void setReleaseChapter(int chapter, bool value);
+    bool getReleaseChapterStory(int chapter, int story);
+    void setReleaseChapterStory(int chapter, int story, bool value);
+
+    int getAppLeavetime();
+    void setAppLeaveTime(int seconds);
+    int getCurrentExp();
+    void setCurrentExp(int exp);
+    // -1 means the gauge was never stored.
+    int getCurrentHP();
+    void setCurrentHP(int hp);
+    int getPreShareTime();
+    void setPreShareTime(int seconds);
+
+    bool getReleaseHP2();
+    void setReleaseHP2(bool value);
+    bool getReleaseHP2Endless();
+    void setReleaseHP2Endless(bool value);
+    int getReleaseHP2Time();
+    void setReleaseHP2Time(int seconds);
+    bool getReleaseTap2();
+    void setReleaseTap2(bool value);
+    bool getReleaseTap2Endless();
+    void setReleaseTap2Endless(bool value);
+    int getReleaseTap2Time();
+    void setReleaseTap2Time(int seconds);
+
+    // The last exp table document received, verbatim.
+    std::string getJsonExpTable();
+    void setJsonExpTable(const std::string& document);
+
+    bool getPrologueReadedFlag();
+    void setPrologueReadedFlag(bool value);
+    bool getSoundPlayFlag();
+    void setSoundPlayFlag(bool value);
+
+    // Redeemed gift codes, each preceded by one space (" A B" after A and B).
+    std::string getGiftCodeInputCode();
+    // Appends one code to the list.
+    void setGiftCodeInputCode(const std::string& code);
+
+    bool getTutorial1EndFlag();
+    void setTutorial1EndFlag(bool value);
+    bool getTutorial2EndFlag();
+    void setTutorial2EndFlag(bool value);
+    bool getTutorial3EndFlag();
+    void setTutorial3EndFlag(bool value);
+    bool getTutorial4EndFlag();
+    void setTutorial4EndFlag(bool value);
+    bool getTutorial5EndFlag();
+    void setTutorial5EndFlag(bool value);
+
+    bool getStar5ReviewEndFlag();
+    void setStar5ReviewEndFlag(bool value);
+    int getStar5ReviewPreTime();
+    void setStar5ReviewPreTime(int seconds);
+
+    bool getStoryEndFlag();
+    void setStoryEndFlag(bool value);
+    bool getEndingEndFlag();
+    void setEndingEndFlag(bool value);
+    bool getAppVersion2();
+    void setAppVersion2(bool value);
+
+    // The formatted release keys ("formatter_release_chapter_3", "formatter_release_chapter_story_0_2").
+    static std::string releaseChapterKey(int chapter);
+    static std::string releaseChapterStoryKey(int chapter, int story);
+
+  private:
+    UserData() = default;
+    bool readBool(const std::string& key, bool fallback);
+    int readInt(const std::string& key, int fallback);
+    std::string readString(const std::string& key);
+    void writeBool(const std::string& key, bool value);
+    void writeInt(const std::string& key, int value);
+    void writeString(const std::string& key, const std::string& value);
+};

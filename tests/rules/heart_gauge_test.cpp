@@ -1,0 +1,177 @@
+#include <ctime>
+
+#include "engine/core/Clock.h"
+#include "game/rules/ExpManager.h"
+#include "game/rules/HPManager.h"
+#include "game/shell/UserData.h"
+#include "tests/rules/TableDocs.h"
+#include "tests/shell/GameFixture.h"
+
+namespace {
+
+HPManager* hp() {
+    return HPManager::getInstance();
+}
+UserData* ud() {
+    return UserData::getInstance();
+}
+
+class HeartGaugeTest : public vltest::GameFixture {
+  protected:
+    // Version-1 rules in `chapter` with `value` points, remaining time computed from them.
+    void gaugeAt(int chapter, double value) {
+        ud()->setCurrentChapter(chapter);
+        ExpManager::getInstance()->reset();
+        ExpManager::getInstance()->createExpTable("");
+        hp()->setCurrentHP(value);
+        hp()->calcRemaingTime();
+    }
+    static int now() { return static_cast<int>(vl::Clock::now()); }
+};
+
+TEST_F(HeartGaugeTest, EmptyGaugeRefillsOnePointPer12SecondsTruncated) {
+    // seconds elapsed from empty at chapter 0 (170 points, 2040 s), HP after, countdown after
+    struct Case {
+        float seconds;
+        double hpAfter;
+        int countdown;
+    } cases[] = {
+        {0, 0, 2040},    {1.0f / 60, 1, 2039}, {12, 1, 2028},  {12.5f, 2, 2027}, {600, 50, 1440},
+        {2028, 169, 12}, {2028.5f, 170, 11},   {2040, 170, 0}, {5000, 170, 0},
+    };
+    for (const Case& c : cases) {
+        gaugeAt(0, 0);
+        ASSERT_FLOAT_EQ(hp()->getRemaingTime(), 2040);
+        hp()->addHP(c.seconds);
+        EXPECT_EQ(hp()->getCurrentHP(), c.hpAfter) << c.seconds;
+        EXPECT_EQ(hp()->getHPMaxRemaingTime(), c.countdown) << c.seconds;
+        EXPECT_EQ(ud()->getCurrentHP(), static_cast<int>(c.hpAfter)) << c.seconds;
+    }
+}
+
+TEST_F(HeartGaugeTest, OneTapFromFullIsBackNextFrameWhileTheCountdownRuns) {
+    gaugeAt(0, 170);
+    EXPECT_EQ(hp()->getRemaingTime(), 0);
+    EXPECT_EQ(hp()->decrementHP(1.0), HPManager::kSpent);
+    EXPECT_EQ(hp()->getCurrentHP(), 169);
+    EXPECT_EQ(ud()->getCurrentHP(), 169);
+    EXPECT_FLOAT_EQ(hp()->getRemaingTime(), 12);
+    hp()->addHP(1.0f / 60);
+    EXPECT_EQ(hp()->getCurrentHP(), 170);
+    EXPECT_EQ(hp()->getHPMaxRemaingTime(), 11);
+    for (int frame = 0; frame < 12 * 60; ++frame) hp()->addHP(1.0f / 60);
+    EXPECT_EQ(hp()->getHPMaxRemaingTime(), 0);
+    EXPECT_EQ(hp()->getPersent(), 100);
+}
+
+TEST_F(HeartGaugeTest, SpendingTheLastPointEmptiesThenRefuses) {
+    gaugeAt(0, 1);
+    EXPECT_EQ(hp()->decrementHP(1.0), HPManager::kSpentNowEmpty);
+    EXPECT_TRUE(hp()->isEmpty());
+    EXPECT_FLOAT_EQ(hp()->getRemaingTime(), 2040);
+    EXPECT_EQ(hp()->decrementHP(1.0), HPManager::kAlreadyEmpty);
+    EXPECT_FLOAT_EQ(hp()->getRemaingTime(), 2040);
+    EXPECT_EQ(ud()->getCurrentHP(), 0);
+}
+
+TEST_F(HeartGaugeTest, PercentBonusesAreTruncatedSharesOfTheSize) {
+    gaugeAt(0, 10);
+    hp()->addHP(33);
+    EXPECT_EQ(hp()->getCurrentHP(), 66);  // 170 × 0.33 = 56.1
+    EXPECT_FLOAT_EQ(hp()->getRemaingTime(), 104 * 12);
+    EXPECT_EQ(ud()->getCurrentHP(), 66);
+    hp()->addHP(100);
+    EXPECT_EQ(hp()->getCurrentHP(), 170);
+    EXPECT_EQ(hp()->getRemaingTime(), 0);
+}
+
+TEST_F(HeartGaugeTest, SizesFollowTheChapterAndBothDoubleCaps) {
+    const int sizes[] = {170, 170, 200, 225, 225, 225, 280, 300, 350, 375};
+    for (int chapter = 0; chapter < 10; ++chapter) {
+        gaugeAt(chapter, 1);
+        EXPECT_EQ(hp()->getMaxHP(), sizes[chapter]) << chapter;
+    }
+    ud()->setReleaseHP2(true);
+    EXPECT_EQ(hp()->getMaxHP(), 750);
+    ud()->setReleaseHP2(false);
+    ud()->setReleaseHP2Endless(true);
+    EXPECT_EQ(hp()->getMaxHP(), 750);
+}
+
+TEST_F(HeartGaugeTest, DoublingTheCapWaitsForTheNextSpendOrRefill) {
+    gaugeAt(3, 225);
+    ud()->setReleaseHP2Endless(true);
+    EXPECT_EQ(hp()->getMaxHP(), 450);
+    hp()->addHP(1.0f);
+    EXPECT_EQ(hp()->getCurrentHP(), 225);
+    EXPECT_EQ(hp()->getRemaingTime(), 0);
+    EXPECT_EQ(hp()->getPersent(), 50);
+    hp()->decrementHP(1.0);
+    EXPECT_FLOAT_EQ(hp()->getRemaingTime(), 12);
+    hp()->addHP(1.0f / 60);
+    EXPECT_EQ(hp()->getCurrentHP(), 450);
+}
+
+TEST_F(HeartGaugeTest, TimeAwayRefillCreditsTheTimeSinceLeaving) {
+    gaugeAt(0, 70);
+    ud()->setAppLeaveTime(now() - 600);
+    hp()->refillForTimeAway(vl::Clock::now());
+    EXPECT_FLOAT_EQ(hp()->getRemaingTime(), 600);
+    EXPECT_EQ(hp()->getCurrentHP(), 120);
+    EXPECT_EQ(ud()->getAppLeavetime(), now());
+}
+
+TEST_F(HeartGaugeTest, ClockSetBackwardsCreditsNothing) {
+    gaugeAt(0, 100);
+    ud()->setAppLeaveTime(now() + 3600);
+    hp()->refillForTimeAway(vl::Clock::now());
+    EXPECT_EQ(hp()->getCurrentHP(), 100);
+    EXPECT_FLOAT_EQ(hp()->getRemaingTime(), 840);
+    EXPECT_EQ(ud()->getAppLeavetime(), now());
+}
+
+TEST_F(HeartGaugeTest, FirstStartIsFull) {
+    ExpManager::getInstance()->createExpTable("");
+    EXPECT_EQ(hp()->getCurrentHP(), 170);  // the store holds -1
+    ud()->setCurrentHP(3);
+    hp()->reset();
+    hp()->refillForTimeAway(vl::Clock::now());  // away since the epoch
+    EXPECT_EQ(hp()->getCurrentHP(), 170);
+    EXPECT_EQ(hp()->getRemaingTime(), 0);
+}
+
+TEST_F(HeartGaugeTest, Version2SizesComeFromTheTableOnceItArrived) {
+    ud()->setAppVersion2(true);
+    ExpManager::getInstance()->reset();
+    EXPECT_FALSE(HPManager::canRefillForTimeAway());
+    ud()->setAppLeaveTime(1000);
+    hp()->refillForTimeAway(vl::Clock::now());
+    EXPECT_EQ(ud()->getAppLeavetime(), 1000);  // untouched without a table
+
+    ExpManager::getInstance()->createExpTable(vltest::tableDocument({{1000, 4, 100}, {1000, 4, 130}}, true));
+    EXPECT_TRUE(HPManager::canRefillForTimeAway());
+    EXPECT_EQ(hp()->getMaxHP(), 100);
+    // The first-start 170 is above this size: it stays until spent.
+    hp()->calcRemaingTime();
+    EXPECT_EQ(hp()->getRemaingTime(), 0);
+    EXPECT_EQ(hp()->getPersent(), 170);
+    ExpManager::getInstance()->setCurrentChapter(1);
+    EXPECT_EQ(hp()->getMaxHP(), 130);
+}
+
+TEST_F(HeartGaugeTest, TemporaryCapExpiresAfterOneDay) {
+    // grant time relative to now (or never), cap still on afterwards
+    struct Case {
+        bool never;
+        int ago;
+        bool stillOn;
+    } cases[] = {{true, 0, false}, {false, 100, true}, {false, 86400, true}, {false, 86401, false}};
+    for (const Case& c : cases) {
+        ud()->setReleaseHP2(true);
+        ud()->setReleaseHP2Time(c.never ? -1 : now() - c.ago);
+        HPManager::expireTemporaryCap(vl::Clock::now());
+        EXPECT_EQ(ud()->getReleaseHP2(), c.stillOn) << c.ago;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// A fresh install for each test: an empty store in a temporary folder, the headless backend with
+// its virtual clock, a recording audio backend and the game's singletons back at their start.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/services/AudioEngine.h"
+#include "engine/services/HeadlessAudioEngine.h"
+#include "engine/services/KeyValueStore.h"
+#include "game/rules/ExpManager.h"
+#include "game/rules/HPManager.h"
+#include "game/shell/SoundManager.h"
+#include "tests/support/Harness.h"
+
+namespace vltest {
+
+class GameFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velinora_game_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ASSERT_TRUE(vl::KeyValueStore::getInstance().open(dir_ + "/velinora.db"));
+        harness_ = std::make_unique<Harness>();
+        audio_ = &vl::HeadlessAudioEngine::install();
+        SoundManager::getInstance()->reset();
+        ExpManager::getInstance()->reset();
+        HPManager::getInstance()->reset();
+    }
+    void TearDown() override {
+        harness_.reset();
+        vl::AudioEngine::setBackend(nullptr);
+        vl::KeyValueStore::getInstance().close();
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string dir_;
+    std::unique_ptr<Harness> harness_;
+    vl::HeadlessAudioEngine* audio_ = nullptr;
+};
+
+}  // namespace vltest
