@@ -16,6 +16,8 @@ find_package(Java REQUIRED COMPONENTS Development)
 include(UseJava)
 find_path(PICOJSON_INCLUDE_DIR picojson.h PATH_SUFFIXES picojson REQUIRED)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian builds cpp-httplib as a library; its flags (TLS, compression) must match the header.
+pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(VELINORA_BENCH)
   find_package(benchmark REQUIRED)
 endif()

@@ -94,10 +94,11 @@ TEST(SceneStack, PushExitsTheSceneBelowAndPopEntersItAgain) {
 }
 
 TEST(SceneStack, SwitchTakesEffectAtTheStartOfTheNextFrame) {
+    // Declared before the harness: its teardown exits the scenes, which still write here.
+    std::vector<std::string> log;
     vltest::Harness h;
     Director* d = Director::getInstance();
     d->setView(vl::View::createDesktop("test"));
-    std::vector<std::string> log;
     auto* first = makeScene("first", &log);
     d->runWithScene(first);
     h.frame();

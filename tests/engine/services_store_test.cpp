@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/velinora_store_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -94,7 +94,7 @@ TEST_F(StoreTest, SingletonOpensTheDefaultFileInTheWritablePath) {
     vl::FileUtils::getInstance().setWritablePath("");
 }
 
-// Builds a real store file, then spoils part of it.
+// Builds a real store file of many pages, then spoils one of them.
 std::string damagedSqliteStore(const std::string& path) {
     {
         vl::KeyValueStore store;
@@ -105,6 +105,13 @@ std::string damagedSqliteStore(const std::string& path) {
     std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
     file.seekp(4096);
     file << std::string(4096, '\x5a');
+    return "";
+}
+
+// Builds a real store file, then cuts it off in the middle of a page, as a full disk might.
+std::string truncatedSqliteStore(const std::string& path) {
+    damagedSqliteStore(path);
+    fs::resize_file(path, fs::file_size(path) / 2 + 100);
     return "";
 }
 
@@ -122,11 +129,13 @@ TEST_F(StoreTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
         const char* what;
         std::string (*make)(const std::string& path);
     } cases[] = {
-        {"bytes that are not SQLite", [](const std::string& p) {
+        {"bytes that are not SQLite",
+         [](const std::string& p) {
              writeAll(p, "this is not a database, just garbage \x01\x02\x03");
              return std::string();
          }},
         {"a store with a damaged page", damagedSqliteStore},
+        {"a store cut short", truncatedSqliteStore},
         {"an SQLite file with another schema", foreignSqliteFile},
     };
     for (const Case& c : cases) {
@@ -145,7 +154,6 @@ TEST_F(StoreTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
         }
         EXPECT_EQ(log.count(), 1) << log.text();
         EXPECT_NE(log.text().find("moved it to"), std::string::npos) << log.text();
-        std::fprintf(stderr, "%s", log.text().c_str());
         std::vector<std::string> aside = movedAside();
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_TRUE(readAll(aside[0]) == original) << "the unusable file is kept as it was";
@@ -168,7 +176,29 @@ TEST_F(StoreTest, UnreachablePathKeepsValuesInMemoryAndMovesNothing) {
     EXPECT_EQ(readAll(dir_ + "/file"), "a regular file where a folder should be");
 }
 
-// The child's loop: every flush writes four keys derived from one counter, then reports the counter.
+// A value several pages long that changes with the counter, so a commit cut short would show.
+std::string blobFor(int32_t i) {
+    return std::string(2000 + i % 5000, static_cast<char>('a' + i % 26));
+}
+
+// What SQLite itself says of the file, read before the store touches it.
+std::string integrityOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string verdict = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "PRAGMA integrity_check",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                return 0;
+            },
+            &verdict, nullptr);
+    }
+    sqlite3_close(db);
+    return verdict;
+}
+
+// The child's loop: every flush writes five keys derived from one counter, then reports the counter.
 [[noreturn]] void writeUntilKilled(const std::string& path, int reportFd) {
     vl::KeyValueStore store;
     store.open(path);
@@ -177,6 +207,7 @@ TEST_F(StoreTest, UnreachablePathKeepsValuesInMemoryAndMovesNothing) {
         store.setInt("mirror", -i);
         store.setString("text", std::to_string(i));
         store.setBool("odd", i % 2 == 1);
+        store.setString("blob", blobFor(i));
         store.flush();
         if (write(reportFd, &i, sizeof i) != sizeof i) break;
     }
@@ -213,6 +244,7 @@ TEST_F(StoreTest, WriterKilledMidLoopLeavesEveryKeyAtOneFlushedCommit) {
         reported = std::max(seen, readReports(fds[0], INT32_MAX));  // what it flushed before dying
         close(fds[0]);
 
+        EXPECT_EQ(integrityOf(path_), "ok");
         vl::KeyValueStore store;
         ASSERT_TRUE(store.open(path_));
         int32_t counter = store.getInt("counter", -1);
@@ -221,6 +253,7 @@ TEST_F(StoreTest, WriterKilledMidLoopLeavesEveryKeyAtOneFlushedCommit) {
         EXPECT_EQ(store.getInt("mirror", 0), -counter);
         EXPECT_EQ(store.getString("text", ""), std::to_string(counter));
         EXPECT_EQ(store.getBool("odd", counter % 2 == 0), counter % 2 == 1);
+        EXPECT_TRUE(store.getString("blob", "") == blobFor(counter));
         reported = counter;
     }
     EXPECT_TRUE(movedAside().empty());

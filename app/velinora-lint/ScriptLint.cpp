@@ -1,0 +1,379 @@
+#include "app/velinora-lint/ScriptLint.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "engine/services/FileUtils.h"
+#include "engine/services/Json.h"
+#include "game/story/ScriptParser.h"
+
+namespace lint {
+
+namespace {
+
+constexpr int kChapterCount = 10;
+// The folders the game adds to the asset search path at start, in its order.
+const char* const kAssetSearchPaths[] = {"effect", "image", "fonts", "movie", "sound", "ss5player"};
+
+const char* const kUsage =
+    "usage: velinora-lint [--assets DIR] [--exp-table FILE] [SCRIPT...]\n"
+    "Checks chapter scripts; without SCRIPT, DIR/story/chapter0.txt ... chapter9.txt.\n"
+    "  --assets DIR      the assets folder pictures and movies are looked up in (default: assets)\n"
+    "  --exp-table FILE  an exp table document whose \"separate\" counts the story headers must match\n"
+    "                    (default: the built-in table, where chapter i has i + 1 stories)\n"
+    "Exit status: 0 clean, 1 problems found, 2 bad usage.\n";
+
+bool isBlank(std::string_view line) {
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+bool contains(std::string_view line, std::string_view what) {
+    return line.find(what) != std::string_view::npos;
+}
+
+std::string storyName(int chapter, int number) {
+    return "story " + std::to_string(number) + " of chapter " + std::to_string(chapter);
+}
+
+const char* commandName(ScriptLineForm form) {
+    switch (form) {
+        case ScriptLineForm::Effect:
+            return "effect";
+        case ScriptLineForm::Movie:
+            return "movie";
+        case ScriptLineForm::Letter:
+            return "letter";
+        default:
+            return "ending";
+    }
+}
+
+// The lines from one header to the next (or the lines before the first header).
+struct Section {
+    std::string name = "the lines before the first story header";
+    int unclosedTextLine = 0;  // first text line after the last "<PG>"
+    int endingLine = 0;
+    bool reportedAfterEnding = false;
+};
+
+class ScriptLinter {
+  public:
+    ScriptLinter(const std::string& file, int chapter, const ScriptContext& context)
+        : file_(file), chapter_(chapter), context_(context) {}
+
+    Problems run(const std::string& text) {
+        forEachScriptLine(text, [&](int number, std::string_view line) { lintLine(number, line); });
+        closeSection();
+        checkStoryCounts();
+        return std::move(problems_);
+    }
+
+  private:
+    void report(int line, std::string message) { problems_.push_back({file_, line, std::move(message)}); }
+
+    void lintLine(int number, std::string_view line) {
+        const ScriptLineForm form = classifyScriptLine(line);
+        if (form == ScriptLineForm::StoryHeader) {
+            closeSection();
+            lintHeader(number, line);
+            return;
+        }
+        if (!seenHeader_ && !isBlank(line) && !reportedPrelude_) {
+            report(number, "lines before the first story header are shown at the start of every story");
+            reportedPrelude_ = true;
+        }
+        if (section_.endingLine && form != ScriptLineForm::Text && !section_.reportedAfterEnding) {
+            report(number, "never shown: the ending at line " + std::to_string(section_.endingLine) +
+                               " ends the story");
+            section_.reportedAfterEnding = true;
+        }
+        switch (form) {
+            case ScriptLineForm::Text:
+                lintText(number, line);
+                break;
+            case ScriptLineForm::PageBreak:
+                section_.unclosedTextLine = 0;
+                break;
+            default:
+                lintCommand(number, form, line);
+        }
+    }
+
+    void lintHeader(int number, std::string_view line) {
+        seenHeader_ = true;
+        section_ = Section();
+        StoryHeader header;
+        std::string error;
+        if (!readStoryHeader(line, header, error)) {
+            report(number, "story header skipped: " + error + "; the story after it is never shown");
+            section_.name = "the story after the bad header at line " + std::to_string(number);
+            return;
+        }
+        section_.name = storyName(header.chapter, header.number);
+        if (chapter_ < 0) chapter_ = header.chapter;
+        if (header.chapter != chapter_) {
+            report(number, "the header names chapter " + std::to_string(header.chapter) +
+                               " in the script of chapter " + std::to_string(chapter_) +
+                               ": the story is never opened on its own");
+            return;
+        }
+        if (header.number < 1) report(number, "story numbers start at 1");
+        auto [it, fresh] = headerLines_.emplace(header.number, number);
+        if (!fresh)
+            report(number, storyName(header.chapter, header.number) + " already has a header at line " +
+                               std::to_string(it->second));
+    }
+
+    void lintText(int number, std::string_view line) {
+        if (!isBlank(line) && !section_.unclosedTextLine) section_.unclosedTextLine = number;
+        if (contains(line, "<BR1>") && contains(line, "<BR>"))
+            report(number, "\"<BR>\" in a line with \"<BR1>\" is shown as text");
+    }
+
+    void lintCommand(int number, ScriptLineForm form, std::string_view line) {
+        Sinario record;
+        std::string error;
+        if (!readCommandRecord(form, line, record, error)) {
+            report(number, std::string(commandName(form)) + " line skipped: " + error);
+            return;
+        }
+        switch (form) {
+            case ScriptLineForm::Effect:
+            case ScriptLineForm::Letter:
+                checkAsset(number, "picture", record.getFileName(), record.getFileName());
+                break;
+            case ScriptLineForm::Movie:
+                checkAsset(number, "movie", record.getFileName(), "movie/" + record.getFileName());
+                break;
+            default:
+                section_.endingLine = number;
+        }
+    }
+
+    void checkAsset(int number, const char* kind, const std::string& named, const std::string& assetName) {
+        if (context_.assetExists && !context_.assetExists(assetName))
+            report(number, std::string(kind) + " \"" + named + "\" is not in the assets");
+    }
+
+    void closeSection() {
+        // Stray lines before the first header are reported once, as such.
+        const bool prelude = !seenHeader_;
+        if (section_.unclosedTextLine && !prelude)
+            report(section_.unclosedTextLine,
+                   "text after the last \"<PG>\" of " + section_.name + " is never shown on its own page");
+        section_ = Section();
+    }
+
+    void checkStoryCounts() {
+        if (chapter_ < 0 || context_.storyCounts.empty()) return;
+        if (chapter_ >= static_cast<int>(context_.storyCounts.size())) {
+            report(0, "chapter " + std::to_string(chapter_) + " is not in the exp table");
+            return;
+        }
+        const int count = context_.storyCounts[static_cast<size_t>(chapter_)];
+        const std::string given = " (the exp table gives chapter " + std::to_string(chapter_) + " " +
+                                  std::to_string(count) + " stories)";
+        for (int n = 1; n <= count; ++n)
+            if (!headerLines_.count(n)) report(0, "no header for " + storyName(chapter_, n) + given);
+        for (const auto& [n, line] : headerLines_)
+            if (n > count) report(line, storyName(chapter_, n) + " is never released" + given);
+    }
+
+    std::string file_;
+    int chapter_;
+    const ScriptContext& context_;
+    Problems problems_;
+    Section section_;
+    bool seenHeader_ = false;
+    bool reportedPrelude_ = false;
+    std::map<int, int> headerLines_;  // story number -> line of its header
+};
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path)) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Points the engine's file utilities at an assets folder, with the game's search paths, for as long as
+// it lives, so names resolve exactly as they do in the game.
+class AssetLookup {
+  public:
+    explicit AssetLookup(const std::string& root) : files_(vl::FileUtils::getInstance()) {
+        savedRoot_ = files_.getDefaultRoot();
+        savedPaths_ = files_.getSearchPaths();
+        files_.setDefaultRoot(root);
+        files_.clearSearchPaths();
+        for (const char* path : kAssetSearchPaths) files_.addSearchPath(path);
+    }
+    ~AssetLookup() {
+        files_.setDefaultRoot(savedRoot_);
+        files_.clearSearchPaths();
+        for (const std::string& path : savedPaths_) files_.addSearchPath(path);
+    }
+    bool exists(const std::string& name) const { return !name.empty() && files_.isFileExist(name); }
+
+  private:
+    vl::FileUtils& files_;
+    std::string savedRoot_;
+    std::vector<std::string> savedPaths_;
+};
+
+struct Options {
+    std::string assets = "assets";
+    std::string expTable;
+    std::vector<std::string> scripts;
+    bool help = false;
+};
+
+bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help") {
+            options.help = true;
+        } else if (arg == "--assets" || arg == "--exp-table") {
+            if (i + 1 == args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            (arg == "--assets" ? options.assets : options.expTable) = args[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option " + arg;
+            return false;
+        } else {
+            options.scripts.push_back(arg);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string formatProblem(const Problem& problem) {
+    std::string where = problem.file + (problem.line > 0 ? ":" + std::to_string(problem.line) : "");
+    return where + ": " + problem.message;
+}
+
+std::vector<int> builtInStoryCounts() {
+    std::vector<int> counts;
+    for (int chapter = 0; chapter < kChapterCount; ++chapter) counts.push_back(chapter + 1);
+    return counts;
+}
+
+bool readStoryCounts(const std::string& document, std::vector<int>& counts, std::string& error) {
+    picojson::value root;
+    if (!vl::parseJson(document, root, &error)) {
+        error = "invalid JSON (" + error + ")";
+        return false;
+    }
+    if (!root.is<picojson::object>() || !root.contains("table") || !root.get("table").is<picojson::array>()) {
+        error = "no \"table\" array";
+        return false;
+    }
+    const picojson::array& table = root.get("table").get<picojson::array>();
+    if (table.size() < kChapterCount) {
+        error = "the table has " + std::to_string(table.size()) + " chapters, the game needs " +
+                std::to_string(kChapterCount);
+        return false;
+    }
+    std::vector<int> read;
+    for (const picojson::value& entry : table) {
+        double separate = 0;
+        const std::string chapter = "chapter " + std::to_string(read.size());
+        if (!vl::jsonGetNumber(entry, "separate", separate)) {
+            error = chapter + ": \"separate\" must be a number";
+            return false;
+        }
+        if (!(separate >= 1 && separate <= 1000)) {
+            error = chapter + ": \"separate\" must be between 1 and 1000";
+            return false;
+        }
+        read.push_back(static_cast<int>(std::trunc(separate)));
+    }
+    counts = std::move(read);
+    return true;
+}
+
+int chapterOfScriptFile(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string prefix = "chapter", suffix = ".txt";
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return -1;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(digits);
+}
+
+Problems lintChapterScript(const std::string& file, const std::string& text, int chapter,
+                           const ScriptContext& context) {
+    return ScriptLinter(file, chapter, context).run(text);
+}
+
+int runLint(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    std::string error;
+    if (!parseArguments(args, options, error)) {
+        err << "velinora-lint: " << error << "\n" << kUsage;
+        return 2;
+    }
+    if (options.help) {
+        out << kUsage;
+        return 0;
+    }
+    if (!std::filesystem::is_directory(options.assets)) {
+        err << "velinora-lint: no assets folder " << options.assets << "\n";
+        return 2;
+    }
+
+    Problems problems;
+    ScriptContext context;
+    context.storyCounts = builtInStoryCounts();
+    if (!options.expTable.empty()) {
+        std::string document;
+        if (!readFile(options.expTable, document)) {
+            err << "velinora-lint: cannot read " << options.expTable << "\n";
+            return 2;
+        }
+        if (!readStoryCounts(document, context.storyCounts, error)) {
+            problems.push_back({options.expTable, 0, error + "; story counts not checked"});
+            context.storyCounts.clear();
+        }
+    }
+
+    // Each script with the chapter it is read for; a default script that is missing is a problem.
+    std::vector<std::pair<std::string, int>> scripts;
+    if (options.scripts.empty()) {
+        for (int chapter = 0; chapter < kChapterCount; ++chapter)
+            scripts.emplace_back(options.assets + "/" + chapterScriptName(chapter), chapter);
+    } else {
+        for (const std::string& path : options.scripts) scripts.emplace_back(path, chapterOfScriptFile(path));
+    }
+
+    AssetLookup assets(options.assets);
+    context.assetExists = [&](const std::string& name) { return assets.exists(name); };
+    for (const auto& [path, chapter] : scripts) {
+        std::string text;
+        if (!readFile(path, text)) {
+            if (!options.scripts.empty()) {
+                err << "velinora-lint: cannot read " << path << "\n";
+                return 2;
+            }
+            problems.push_back({path, 0, "missing chapter script"});
+            continue;
+        }
+        Problems found = lintChapterScript(path, text, chapter, context);
+        problems.insert(problems.end(), found.begin(), found.end());
+    }
+
+    for (const Problem& problem : problems) out << formatProblem(problem) << "\n";
+    if (!problems.empty()) err << "velinora-lint: " << problems.size() << " problem(s)\n";
+    return problems.empty() ? 0 : 1;
+}
+
+}  // namespace lint

@@ -1,0 +1,350 @@
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/backend/sdl/SdlAudioEngine.h"
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "engine/services/AudioEngine.h"
+
+namespace vl {
+
+struct SdlBackend::Finger {
+    RefPtr<Touch> touch;
+};
+
+namespace {
+
+// Room left for the window's decorations and the desktop's panels when the frame is scaled to fit.
+constexpr float kScreenShare = 0.9f;
+
+Size fitToScreen(Size frame) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return frame;
+    float scale =
+        std::min({1.0f, usable.w * kScreenShare / frame.width, usable.h * kScreenShare / frame.height});
+    return Size(std::floor(frame.width * scale), std::floor(frame.height * scale));
+}
+
+void openAudio(bool& open) {
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) return;
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        logWarning("sdl", std::string("no audio device, sounds are silent: ") + Mix_GetError());
+        return;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    open = true;
+    AudioEngine::setBackend(std::make_unique<SdlAudioEngine>());
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(const SdlBackendOptions& options) : options_(options), finger_(new Finger) {
+    if (options_.offscreen) {
+        // A display-less run: keep a driver the caller chose (dummy), else the offscreen one.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = std::string("SDL_Init: ") + SDL_GetError();
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) logWarning("sdl", std::string("no audio: ") + SDL_GetError());
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    createWindow();
+    if (!renderer_) return;
+
+    Director* director = Director::getInstance();
+    director->reset();
+    director->setRenderer(drawer_.get());
+    Size frame = options_.frame;
+    SDL_Window* window = window_;
+    View::setDesktopFactory([frame, window](const std::string& title) {
+        auto* view = make<View>(frame);
+        view->setTitle(title);
+        if (!title.empty()) SDL_SetWindowTitle(window, title.c_str());
+        return view;
+    });
+    if (options_.offscreen) Clock::useVirtual(Clock::nowPrecise());
+    openAudio(audioOpen_);
+}
+
+void SdlBackend::createWindow() {
+    int fw = int(options_.frame.width), fh = int(options_.frame.height);
+    if (fw <= 0 || fh <= 0) {
+        error_ = "the frame size must be positive";
+        return;
+    }
+    Size windowSize = options_.offscreen ? options_.frame : fitToScreen(options_.frame);
+    Uint32 flags = options_.offscreen ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               int(windowSize.width), int(windowSize.height), flags);
+    if (!window_) {
+        error_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
+        return;
+    }
+    if (!options_.offscreen)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) {
+        error_ = std::string("SDL_CreateRenderer: ") + SDL_GetError();
+        return;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fw, fh);
+    if (!target_) {
+        error_ = std::string("frame texture: ") + SDL_GetError();
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        return;
+    }
+    shownAt_ = SDL_Rect{0, 0, fw, fh};
+    drawer_ = std::make_unique<SdlRenderer>(renderer_);
+}
+
+SdlBackend::~SdlBackend() {
+    finger_->touch = nullptr;
+    Director* director = Director::getInstance();
+    director->reset();
+    View::setDesktopFactory(nullptr);
+    if (audioOpen_) {
+        AudioEngine::setBackend(nullptr);
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (options_.offscreen) Clock::useReal();
+    drawer_.reset();
+    if (target_) SDL_DestroyTexture(target_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    SDL_Quit();
+}
+
+bool SdlBackend::launch(Application& app) {
+    app_ = &app;
+    app.initGLContextAttrs();
+    bool launched = app.applicationDidFinishLaunching();
+    Director* director = Director::getInstance();
+    if (!director->getView()) director->setView(View::createDesktop(options_.title));
+    return launched;
+}
+
+int SdlBackend::run(Application& app) {
+    if (!ok()) return 1;
+    if (!launch(app)) return 1;
+    Director* director = Director::getInstance();
+    Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!quit_ && !director->hasEnded()) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        // A stall (a dragged window, a debugger) counts as one long frame, not a burst of catch-up.
+        double dt = std::min(double(now - last) / frequency, 0.25);
+        last = now;
+        frame(dt);
+        double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
+        double wait = director->getAnimationInterval() - spent;
+        if (wait > 0) SDL_Delay(Uint32(wait * 1000));
+    }
+    // Closing the window is the player leaving: the game gets its departure step.
+    if (quit_ && !background_) enterBackground();
+    return 0;
+}
+
+Affine SdlBackend::worldToFrame() const {
+    View* view = Director::getInstance()->getView();
+    if (!view) return Affine{1, 0, 0, -1, 0, options_.frame.height};
+    Vec2 origin = view->designToFrame(Vec2(0, 0));
+    Vec2 unitX = view->designToFrame(Vec2(1, 0)) - origin;
+    Vec2 unitY = view->designToFrame(Vec2(0, 1)) - origin;
+    return Affine{unitX.x, unitX.y, unitY.x, unitY.y, origin.x, origin.y};
+}
+
+void SdlBackend::frame(double dt) {
+    if (!ok()) return;
+    if (options_.offscreen) Clock::advance(dt);
+    pumpEvents();
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderClear(renderer_);
+    drawer_->beginFrame(worldToFrame());
+    Director::getInstance()->mainLoop(float(dt));
+    drawer_->endFrame();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (!options_.offscreen) present();
+}
+
+void SdlBackend::present() {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    float scale = std::min(ow / options_.frame.width, oh / options_.frame.height);
+    int w = int(options_.frame.width * scale), h = int(options_.frame.height * scale);
+    shownAt_ = SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, target_, nullptr, &shownAt_);
+    SDL_RenderPresent(renderer_);
+}
+
+Vec2 SdlBackend::windowToFrame(int x, int y) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    // Window points to output pixels (they differ on high-density screens), then into the frame.
+    float px = x * float(ow) / std::max(ww, 1), py = y * float(oh) / std::max(wh, 1);
+    if (shownAt_.w <= 0 || shownAt_.h <= 0) return Vec2(px, py);
+    return Vec2((px - shownAt_.x) * options_.frame.width / shownAt_.w,
+                (py - shownAt_.y) * options_.frame.height / shownAt_.h);
+}
+
+void SdlBackend::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void SdlBackend::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                touchBegan(windowToFrame(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (finger_->touch) touchMoved(windowToFrame(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                if (finger_->touch) touchMoved(windowToFrame(event.button.x, event.button.y));
+                touchEnded(false);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (event.key.repeat) break;
+            SDL_Keycode sym = event.key.keysym.sym;
+            bool pressed = event.type == SDL_KEYDOWN;
+            if (sym == SDLK_ESCAPE || sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK)
+                key(KeyCode::Back, pressed);
+            else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)
+                key(KeyCode::Enter, pressed);
+            else if (sym == SDLK_SPACE)
+                key(KeyCode::Space, pressed);
+            break;
+        }
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) enterForeground();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::touchBegan(Vec2 framePixel) {
+    Director* director = Director::getInstance();
+    View* view = director->getView();
+    if (!view || finger_->touch) return;
+    finger_->touch = make<Touch>(0, view->frameToDesign(framePixel));
+    director->getEventDispatcher()->dispatchTouchBegan(finger_->touch.get(), director->getRunningScene());
+}
+
+void SdlBackend::touchMoved(Vec2 framePixel) {
+    View* view = Director::getInstance()->getView();
+    if (!view || !finger_->touch) return;
+    Vec2 location = view->frameToDesign(framePixel);
+    if (location == finger_->touch->getLocation()) return;
+    finger_->touch->moveTo(location);
+    Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(finger_->touch.get());
+}
+
+void SdlBackend::touchEnded(bool cancelled) {
+    RefPtr<Touch> touch = finger_->touch;
+    finger_->touch = nullptr;
+    if (!touch) return;
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (cancelled)
+        dispatcher->dispatchTouchCancelled(touch.get());
+    else
+        dispatcher->dispatchTouchEnded(touch.get());
+}
+
+void SdlBackend::key(KeyCode code, bool pressed) {
+    Director* director = Director::getInstance();
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    if (pressed)
+        dispatcher->dispatchKeyPressed(code, director->getRunningScene());
+    else
+        dispatcher->dispatchKeyReleased(code, director->getRunningScene());
+}
+
+void SdlBackend::enterBackground() {
+    // A finger held while the window goes away never lifts inside it.
+    touchEnded(true);
+    if (background_) return;
+    background_ = true;
+    if (app_) app_->applicationDidEnterBackground();
+}
+
+void SdlBackend::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (app_) app_->applicationWillEnterForeground();
+}
+
+SDL_Surface* SdlBackend::captureFrame() {
+    if (!ok()) return nullptr;
+    int w = int(options_.frame.width), h = int(options_.frame.height);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    SDL_SetRenderTarget(renderer_, target_);
+    int read =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (read != 0) {
+        logError("sdl", std::string("SDL_RenderReadPixels: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+bool SdlBackend::writeScreenshot(const std::string& pngPath) {
+    SDL_Surface* surface = captureFrame();
+    if (!surface) return false;
+    bool written = IMG_SavePNG(surface, pngPath.c_str()) == 0;
+    if (!written) logError("sdl", "cannot write " + pngPath + ": " + IMG_GetError());
+    SDL_FreeSurface(surface);
+    return written;
+}
+
+}  // namespace vl

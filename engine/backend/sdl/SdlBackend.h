@@ -1,0 +1,91 @@
+#pragma once
+// The desktop backend: an SDL2 window the size of a phone's frame, the game drawn into a frame
+// texture of exactly that size and shown scaled to the window, the mouse as the finger, Escape and
+// Backspace as the back key, minimising or losing focus as going to the background.
+//
+// Two ways to run: run() paces frames to the director's interval on the real clock until the window
+// closes or the director ends; off-screen (SDL's offscreen or dummy driver, software renderer) the
+// caller steps fixed frames on the virtual clock with frame() and takes a screenshot.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/core/Event.h"
+#include "engine/core/Types.h"
+
+namespace vl {
+
+class Application;
+
+struct SdlBackendOptions {
+    Size frame = Size(720, 1280);  // the phone's frame in pixels
+    bool offscreen = false;        // no display: offscreen video driver, software renderer, virtual clock
+    std::string title = "Velinora";
+};
+
+class SdlBackend {
+  public:
+    static constexpr double kFrameSeconds = 1.0 / 60;
+
+    // Opens the window and renderer, installs the view factory, the renderer and, when SDL2_mixer
+    // can open a device, the audio engine. Check ok() before use.
+    explicit SdlBackend(const SdlBackendOptions& options);
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool ok() const { return renderer_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+    // Calls the application's launch hook; gives the director a view if the game made none.
+    bool launch(Application& app);
+    // Frames in real time until the window is closed or the director has ended. Returns the exit code.
+    int run(Application& app);
+    // One frame of `dt` seconds: pending window events, the director's frame, presentation. In
+    // off-screen mode the virtual clock moves by `dt` first.
+    void frame(double dt = kFrameSeconds);
+    // Handles the window events waiting in SDL's queue (frame() calls it).
+    void pumpEvents();
+    void handleEvent(const SDL_Event& event);
+    bool quitRequested() const { return quit_; }
+    bool inBackground() const { return background_; }
+
+    // What the frame texture shows now, as a new RGBA32 surface (caller frees), or nullptr.
+    SDL_Surface* captureFrame();
+    bool writeScreenshot(const std::string& pngPath);
+
+    SDL_Window* window() const { return window_; }
+    SdlRenderer& renderer() { return *drawer_; }
+    Size frameSize() const { return options_.frame; }
+    // Window coordinates to frame pixels (the frame is letterboxed into the window).
+    Vec2 windowToFrame(int x, int y) const;
+
+  private:
+    void createWindow();
+    void present();
+    Affine worldToFrame() const;
+    void touchBegan(Vec2 framePixel);
+    void touchMoved(Vec2 framePixel);
+    void touchEnded(bool cancelled);
+    void key(KeyCode code, bool pressed);
+    void enterBackground();
+    void enterForeground();
+
+    SdlBackendOptions options_;
+    std::string error_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* target_ = nullptr;
+    std::unique_ptr<SdlRenderer> drawer_;
+    SDL_Rect shownAt_{0, 0, 0, 0};  // where the frame was last drawn in the window's output pixels
+    struct Finger;
+    std::unique_ptr<Finger> finger_;
+    Application* app_ = nullptr;
+    bool quit_ = false;
+    bool background_ = false;
+    bool audioOpen_ = false;
+};
+
+}  // namespace vl

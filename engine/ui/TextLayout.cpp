@@ -1,0 +1,158 @@
+#include "engine/ui/TextLayout.h"
+
+#include "engine/ui/Font.h"
+
+namespace vl {
+namespace {
+
+struct Glyph {
+    char32_t c;
+    size_t byteBegin, byteEnd;
+};
+
+size_t sequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+
+std::vector<Glyph> decode(const std::string& s) {
+    std::vector<Glyph> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        auto lead = static_cast<unsigned char>(s[i]);
+        size_t n = sequenceLength(lead);
+        char32_t c = n == 1 ? lead : n == 2 ? (lead & 0x1F) : n == 3 ? (lead & 0x0F) : (lead & 0x07);
+        bool valid = n > 0 && i + n <= s.size();
+        for (size_t k = 1; valid && k < n; ++k) {
+            auto b = static_cast<unsigned char>(s[i + k]);
+            valid = (b & 0xC0) == 0x80;
+            c = (c << 6) | (b & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are as invalid as a broken sequence.
+        static const char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && c >= kMinimum[n] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+        if (!valid) {
+            out.push_back({0xFFFD, i, i + 1});
+            ++i;
+            continue;
+        }
+        out.push_back({c, i, i + n});
+        i += n;
+    }
+    return out;
+}
+
+bool isSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000;
+}
+
+bool isWide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Characters that must not begin a line.
+bool isNoLineStart(char32_t c) {
+    static const std::u32string kClosing =
+        U"、。，．,.:;!?！？）」』】〕〉》”’ー～…‥ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ々ゝゞヽヾ";
+    return kClosing.find(c) != std::u32string::npos;
+}
+
+bool canBreakBetween(char32_t before, char32_t after) {
+    if (isNoLineStart(after)) return false;
+    return isSpace(before) || isWide(before) || isWide(after);
+}
+
+class Wrapper {
+  public:
+    Wrapper(const std::string& text, const std::vector<Glyph>& glyphs, Font* font, float size, float maxWidth)
+        : text_(text), g_(glyphs), font_(font), size_(size), maxWidth_(maxWidth) {}
+
+    void paragraph(size_t begin, size_t end, std::vector<TextLine>& out) const {
+        if (begin == end) {
+            out.push_back({});
+            return;
+        }
+        while (begin < end) {
+            size_t fit = longestFit(begin, end);
+            if (fit == end) {
+                out.push_back(line(begin, end));
+                return;
+            }
+            size_t cut = breakPoint(begin, fit);
+            size_t last = cut;
+            while (last > begin && isSpace(g_[last - 1].c)) --last;  // spaces at a break are not shown
+            out.push_back(line(begin, last));
+            begin = cut;
+            while (begin < end && isSpace(g_[begin].c)) ++begin;
+        }
+    }
+
+  private:
+    const std::string& text_;
+    const std::vector<Glyph>& g_;
+    Font* font_;
+    float size_, maxWidth_;
+
+    float advance(size_t i, size_t lineBegin) const {
+        if (!font_) return 0;
+        return font_->advance(i == lineBegin ? 0 : g_[i - 1].c, g_[i].c, size_);
+    }
+
+    // The end of the longest run from `begin` that fits; at least one character. Spaces may overhang.
+    size_t longestFit(size_t begin, size_t end) const {
+        float x = 0;
+        size_t i = begin;
+        for (; i < end; ++i) {
+            float a = advance(i, begin);
+            if (maxWidth_ > 0 && i > begin && x + a > maxWidth_ && !isSpace(g_[i].c)) break;
+            x += a;
+        }
+        return i;
+    }
+
+    // Where to end a line whose first character that does not fit is at `fit`.
+    size_t breakPoint(size_t begin, size_t fit) const {
+        for (size_t i = fit; i > begin; --i)
+            if (canBreakBetween(g_[i - 1].c, g_[i].c)) return i;
+        return fit;  // one unbreakable run longer than the width: cut it
+    }
+
+    TextLine line(size_t begin, size_t end) const {
+        TextLine l;
+        if (begin >= end) return l;
+        l.utf8 = text_.substr(g_[begin].byteBegin, g_[end - 1].byteEnd - g_[begin].byteBegin);
+        for (size_t i = begin; i < end; ++i) l.width += advance(i, begin);
+        return l;
+    }
+};
+
+}  // namespace
+
+std::u32string decodeUtf8(const std::string& utf8) {
+    std::u32string out;
+    for (const Glyph& g : decode(utf8)) out.push_back(g.c);
+    return out;
+}
+
+std::vector<TextLine> layoutText(const std::string& utf8, Font* font, float pixelSize, float maxWidth) {
+    std::vector<TextLine> lines;
+    if (utf8.empty()) return lines;
+    std::vector<Glyph> glyphs = decode(utf8);
+    Wrapper wrapper(utf8, glyphs, font, pixelSize, maxWidth);
+    size_t begin = 0;
+    for (size_t i = 0; i <= glyphs.size(); ++i) {
+        if (i == glyphs.size() || glyphs[i].c == '\n') {
+            bool crlf = i > begin && i < glyphs.size() && glyphs[i - 1].c == '\r';  // text saved on Windows
+            wrapper.paragraph(begin, crlf ? i - 1 : i, lines);
+            begin = i + 1;
+        }
+    }
+    return lines;
+}
+
+}  // namespace vl
