@@ -2,20 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/java/DesktopJavaBridge.h"
-#include "engine/services/FileUtils.h"
-#include "engine/services/Settings.h"
-#include "game/bridge/BridgeClasses.h"
 #include "game/shell/UserData.h"
 #include "game/story/StoryScene.h"
-#include "tests/engine/ui_fixture.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/story/StoryFixture.h"
 
 namespace {
 
@@ -30,57 +24,8 @@ const char* const kLetter = "{\"letter\": 1, \"image\": \"letter.png\"}\n";
 const char* const kMovie = "{\"movie\": \"clip.mp4\", \"wait\": true}\n";
 const char* const kEnding = "{\"ending\": true}\n";
 
-class StorySceneTest : public vltest::GameFixture {
+class StorySceneTest : public storytest::StoryFixture {
   protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        assets_ = dir_ + "/assets";
-        std::filesystem::create_directories(assets_ + "/story");
-        auto& files = vl::FileUtils::getInstance();
-        files.setDefaultRoot(assets_);
-        files.clearSearchPaths();
-        files.clearFilenameAliases();
-        ASSERT_TRUE(
-            files.loadFilenameAliases(std::string(vltest::sourceDir()) + "/assets/fonts/aliases.json"));
-        ASSERT_TRUE(
-            vl::Settings::getInstance().load(std::string(vltest::sourceDir()) + "/assets/settings.json"));
-        for (const char* name :
-             {"story_chapter_back.png", "story_chapter_back_tap.png", "story_chapter_next.png",
-              "story_chapter_next_tap.png", "story_chapter_home.png", "story_chapter_home_tap.png",
-              "letter_back.png", "letter.png", "fx.png", "main_story_1_m.png"})
-            uitest::writePng(assets_ + "/" + name, 120, 60);
-        uitest::writePng(assets_ + "/story_chapter_frame.png", 600, 800);
-        uitest::writeJpeg(assets_ + "/ending.jpg", 640, 1136);
-
-        auto& bridge = vl::DesktopJavaBridge::install();
-        bridge.setHandler(
-            bridge::kAnalyticsHelper, "sendEvent",
-            "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V",
-            [this](const auto& args) { events_.push_back(args[0].asString() + "/" + args[1].asString()); });
-        bridge.setHandler(
-            bridge::kAnalyticsHelper, "sendEventAWS", "(Ljava/lang/String;Ljava/lang/String;)V",
-            [this](const auto& args) { events_.push_back(args[0].asString() + ":" + args[1].asString()); });
-
-        auto* director = vl::Director::getInstance();
-        director->setView(vl::View::createDesktop("story test"));
-        director->getView()->setDesignResolutionSize(640, 1136, vl::ResolutionPolicy::NoBorder);
-        ExpManager::getInstance()->createExpTable("");
-        opener_ = vl::Scene::create();
-        director->runWithScene(opener_);
-        harness_->frame();
-        for (const char* name : {StoryScene::kAdHideEvent, StoryScene::kAdVisibleEvent})
-            director->getEventDispatcher()->addCustomEventListener(
-                name, [this, name](vl::EventCustom*) { adEvents_.push_back(name); });
-    }
-    void TearDown() override {
-        vl::JavaBridge::setBackend(nullptr);
-        auto& files = vl::FileUtils::getInstance();
-        files.setDefaultRoot("");
-        files.clearFilenameAliases();
-        vl::Settings::getInstance().clear();
-        GameFixture::TearDown();
-    }
-
     // Writes chapter 3 with one header per story and pushes the player on it.
     StoryScene* open(const std::vector<std::string>& stories, int story) {
         std::string text;
@@ -102,7 +47,6 @@ class StorySceneTest : public vltest::GameFixture {
     void finishTyping(StoryScene* scene) {
         for (int i = 0; i < 600 && !scene->getNextButton()->isVisible(); ++i) harness_->frame();
     }
-    bool onTop(vl::Scene* scene) const { return vl::Director::getInstance()->getRunningScene() == scene; }
     bool visible(StoryScene* scene, const char* name) const {
         vl::Node* node = scene->getChildByName(name);
         return node && node->isVisible();
@@ -110,9 +54,6 @@ class StorySceneTest : public vltest::GameFixture {
     // A point on the frame, away from every button.
     static vl::Vec2 paper() { return vl::Vec2(320, 700); }
 
-    std::string assets_;
-    vl::Scene* opener_ = nullptr;
-    std::vector<std::string> events_, adEvents_;
     std::vector<vl::RefPtr<StoryScene>> kept_;
 };
 
