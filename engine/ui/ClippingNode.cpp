@@ -55,12 +55,12 @@ Rect ClippingNode::clipRectFor(const Affine& toWorld) const {
 }
 
 Rect ClippingNode::getClipWorldRect() const {
-    if (!stencil_) return Rect();
+    if (!hasClipRect()) return Rect();
     return clipRectFor(getNodeToWorldTransform());
 }
 
 void ClippingNode::beforeChildren(Renderer& renderer, const Affine& toWorld) {
-    pushed_ = stencil_ != nullptr;  // the stencil is never drawn, so its own visibility does not matter
+    pushed_ = hasClipRect();  // the stencil is never drawn, so its own visibility does not matter
     if (pushed_) renderer.pushClip(clipRectFor(toWorld));
 }
 

@@ -21,7 +21,7 @@ class ClippingNode : public Node {
     void setAlphaThreshold(float threshold) { alphaThreshold_ = threshold; }
     float getAlphaThreshold() const { return alphaThreshold_; }
 
-    bool hasClipRect() const { return stencil_ != nullptr; }
+    virtual bool hasClipRect() const { return stencil_ != nullptr; }
     // The stencil's rectangle in world space, for the node as it stands in the tree.
     Rect getClipWorldRect() const;
 
@@ -37,7 +37,10 @@ class ClippingNode : public Node {
     RefPtr<Node> stencil_;
     float alphaThreshold_ = 1;
     bool pushed_ = false;  // whether this visit pushed a clip rect
-    Rect clipRectFor(const Affine& toWorld) const;
+
+  protected:
+    // The clip rect in world space when the node itself is drawn with `toWorld`.
+    virtual Rect clipRectFor(const Affine& toWorld) const;
 };
 
 }  // namespace vl

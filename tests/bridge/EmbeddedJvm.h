@@ -82,6 +82,15 @@ inline std::string callJavaString(const char* className, const char* method, con
     return out;
 }
 
+inline void callJavaVoid(const char* className, const char* method) {
+    JNIEnv* env = jniEnv();
+    jclass clazz = findTestClass(className);
+    if (!clazz) return;
+    env->CallStaticVoidMethod(clazz, env->GetStaticMethodID(clazz, method, "()V"));
+    expectNoJavaException(method);
+    env->DeleteLocalRef(clazz);
+}
+
 template <typename Result>
 Result callJavaPrimitive(const char* className, const char* method) {
     JNIEnv* env = jniEnv();

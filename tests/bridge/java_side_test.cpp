@@ -8,7 +8,9 @@
 #include "game/bridge/BridgeClasses.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/Notification.h"
+#include "game/shell/SoundManager.h"
 #include "tests/bridge/EmbeddedJvm.h"
+#include "tests/shell/GameFixture.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -59,6 +61,22 @@ TEST_F(JavaSideTest, AnalyticsIdsComeFromTheSettingsOfTheBuild) {
     // Read at each call, so a run-time override reaches the Java side.
     vl::Settings::getInstance().set("google_analytics_id", "UA-00000001-02");
     EXPECT_EQ(vltest::callJavaString(kNativeCallbacks, "googleAnalyticsId"), "UA-00000001-02");
+}
+
+// The music callbacks act on the game's sound manager, so they need the fresh install of a game test.
+class JavaMusicCallbacksTest : public vltest::GameFixture {};
+
+TEST_F(JavaMusicCallbacksTest, PauseAndResumeFromJavaReachTheBackgroundMusic) {
+    ASSERT_NE(vltest::embeddedJvm(), nullptr);
+    SoundManager::getInstance()->playBGM(SoundManager::MainBGM, true);
+    const int bgm = SoundManager::getInstance()->getBgmId();
+    ASSERT_EQ(audio_->getState(bgm), vl::AudioState::Playing);
+
+    vltest::callJavaVoid(kNativeCallbacks, "pauseBGM");
+    EXPECT_EQ(audio_->getState(bgm), vl::AudioState::Paused);
+    vltest::callJavaVoid(kNativeCallbacks, "resumeBGM");
+    EXPECT_EQ(audio_->getState(bgm), vl::AudioState::Playing);
+    EXPECT_FALSE(vltest::jniEnv()->ExceptionCheck());
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""Draws every image and animation pack the game reads and writes them under assets/.
+"""Draws every image, animation pack, sound and movie the game reads, and writes the server's
+documents. Output goes under assets/ and server/; all of it is committed with this script.
 
-Deterministic: the same script on the same Pillow and font gives the same files. Run it with Debian's
-Python (it needs python3-pil and fonts-ipafont-gothic):
+Deterministic: the same script with the same Pillow, font, sox and ffmpeg gives the same files.
+Run it with Debian's Python (python3-pil, fonts-ipafont-gothic, sox, ffmpeg):
 
-    /usr/bin/python3 tools/assets/generate.py            # everything
-    /usr/bin/python3 tools/assets/generate.py --only ui  # one group: ui, pictures, puzzle, anims
+    /usr/bin/python3 tools/assets/generate.py               # everything
+    /usr/bin/python3 tools/assets/generate.py --only ui     # one group (see --help)
 """
 import argparse
 import io
@@ -15,27 +16,33 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from vlart import anims, dialogs, pictures, puzzle, screens, tutorials, ui_main  # noqa: E402
+from vlart import anims, dialogs, media, pictures, puzzle, screens, server_docs, tutorials, ui_main  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
 
-# Group name -> (folder under assets/, producer of {file name: image or JSON-able object}).
+# Group name -> list of (folder under the repository root, producer of {file name: content}).
 GROUPS = {
     "ui": [
-        ("image", ui_main.images),
-        ("image", dialogs.images),
-        ("image", screens.images),
-        ("image", tutorials.images),
+        ("assets/image", ui_main.images),
+        ("assets/image", dialogs.images),
+        ("assets/image", screens.images),
+        ("assets/image", tutorials.images),
     ],
-    "pictures": [("image", pictures.images)],
-    "puzzle": [("image", puzzle.images)],
-    "anims": [("ss5player", anims.part_images), ("ss5player", anims.packs)],
+    "pictures": [("assets/image", pictures.images)],
+    "puzzle": [("assets/image", puzzle.images)],
+    "anims": [("assets/ss5player", anims.part_images), ("assets/ss5player", anims.packs)],
+    "sounds": [("assets/sound", media.sounds)],
+    "movies": [("assets/movie", media.movies)],
+    "server": [("server", server_docs.documents)],
 }
 
 
 def encode(name, item):
-    """The bytes of one asset file, chosen by its extension."""
+    """The bytes of one file, chosen by its extension and content."""
+    if isinstance(item, bytes):
+        return item
+    if isinstance(item, str):
+        return item.encode("utf-8")
     if name.endswith(".png"):
         if item.mode == "RGBA" and item.getchannel("A").getextrema()[0] == 255:
             item = item.convert("RGB")  # opaque pictures need no alpha channel
@@ -52,7 +59,7 @@ def encode(name, item):
 
 
 def write(folder, name, data):
-    path = os.path.join(ASSETS, folder, name)
+    path = os.path.join(ROOT, folder, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data)
@@ -61,6 +68,7 @@ def write(folder, name, data):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--only", choices=sorted(GROUPS), action="append", help="generate only this group")
+    parser.add_argument("--quiet", action="store_true", help="print only the total")
     args = parser.parse_args()
     total = 0
     for group in args.only or sorted(GROUPS):
@@ -69,7 +77,8 @@ def main():
                 data = encode(name, item)
                 write(folder, name, data)
                 total += len(data)
-                print(f"{folder}/{name} {len(data)} bytes")
+                if not args.quiet:
+                    print(f"{folder}/{name} {len(data)} bytes")
     print(f"total {total} bytes")
 
 

@@ -146,8 +146,9 @@ BAR_SIZE = (310, 20)
 def main_frame_status():
     w, h = STATUS_SIZE
     img = panel(w, h, 26, CREAM, border=WHITE, border_width=4, inner=vgradient(w, h, (255, 252, 246), (248, 238, 246)))
-    symbol_heart(img, 22, 52, 20, PINK, outline=WHITE)
-    draw_text(img, (74, 20), "EXP", 18, (121, 154, 150))
+    # The bar runs 18..38 units from the top from x = 40; the label sits under its right end.
+    symbol_heart(img, 22, 28, 20, PINK, outline=WHITE)
+    draw_text(img, (66, 60), "EXP", 16, (121, 154, 150))
     return img
 
 

@@ -1,0 +1,24 @@
+#pragma once
+// The desktop game's command line.
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+
+namespace desktop {
+
+struct DesktopOptions {
+    vl::Size frame = vl::Size(720, 1280);
+    std::string serverBase;  // empty: the environment, the settings file, else the embedded server
+    std::string dataDir;     // empty: the user's data folder
+    std::string logFile;     // empty: log to stderr only
+    std::string screenshot;  // non-empty: off-screen run that writes this PNG
+    double after = 0;        // game seconds before the screenshot
+    bool help = false;
+};
+
+// Parses argv (without the program name). On failure returns false with `error` set.
+bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& out, std::string& error);
+std::string desktopUsage();
+
+}  // namespace desktop

@@ -1,0 +1,131 @@
+#include "app/velinora/DesktopRunner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "app/velinora/EmbeddedServer.h"
+#include "app/velinora/IdleWaitTransport.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/services/CurlHttpTransport.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/Settings.h"
+
+namespace desktop {
+namespace {
+
+// Longest wait for the network before one off-screen frame; curl's own timeouts end a stuck transfer.
+constexpr double kNetworkWaitSeconds = 15;
+
+// Every line on stderr, and in the log file when one was asked for. Undone when it goes out of scope.
+class LogTee {
+  public:
+    explicit LogTee(const std::string& path) {
+        if (path.empty()) return;
+        file_ = std::make_shared<std::ofstream>(path, std::ios::app);
+        if (!*file_) {
+            std::fprintf(stderr, "cannot open the log file %s; logging to stderr only\n", path.c_str());
+            return;
+        }
+        auto file = file_;
+        vl::setLogSink([file](vl::LogLevel, const std::string& tag, const std::string& message) {
+            std::fprintf(stderr, "%s: %s\n", tag.c_str(), message.c_str());
+            *file << tag << ": " << message << std::endl;
+        });
+    }
+    ~LogTee() {
+        if (file_) vl::setLogSink(nullptr);
+    }
+
+  private:
+    std::shared_ptr<std::ofstream> file_;
+};
+
+void configureFiles(const DesktopOptions& options, const std::string& assetsDir) {
+    vl::FileUtils& files = vl::FileUtils::getInstance();
+    files.setDefaultRoot(assetsDir);
+    if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
+    if (files.isFileExist("settings.json")) vl::Settings::getInstance().load("settings.json");
+}
+
+// Points "server_base" at the configured server, else at the embedded one (started here).
+void configureServer(const DesktopOptions& options, const std::string& serverDir, EmbeddedServer& server) {
+    std::string base = configuredServerBase(options);
+    if (base.empty()) {
+        std::string error;
+        if (server.start(serverDir, error)) {
+            base = server.base();
+            vl::log(vl::LogLevel::Info, "desktop", "serving " + serverDir + " at " + base);
+        } else {
+            vl::logError("desktop", "no embedded server (" + error + "); remote documents will fail");
+        }
+    }
+    vl::Settings::getInstance().set("server_base", base);
+}
+
+int runScreenshot(vl::SdlBackend& backend, vl::Application& app, const DesktopOptions& options,
+                  IdleWaitTransport& network) {
+    backend.launch(app);
+    long frames = std::max(1L, std::lround(options.after / vl::SdlBackend::kFrameSeconds));
+    for (long i = 0; i < frames; ++i) {
+        network.waitUntilIdle(kNetworkWaitSeconds);
+        backend.frame(vl::SdlBackend::kFrameSeconds);
+    }
+    if (!backend.writeScreenshot(options.screenshot)) return 1;
+    vl::log(vl::LogLevel::Info, "desktop", "wrote " + options.screenshot);
+    return 0;
+}
+
+}  // namespace
+
+std::string defaultAssetsDir() {
+    return VELINORA_SOURCE_DIR "/assets";
+}
+std::string defaultServerDir() {
+    return VELINORA_SOURCE_DIR "/server";
+}
+
+std::string configuredServerBase(const DesktopOptions& options) {
+    if (!options.serverBase.empty()) return options.serverBase;
+    if (const char* env = std::getenv("VELINORA_SERVER_BASE"); env && *env) return env;
+    return vl::Settings::getInstance().getString("server_base");
+}
+
+int runDesktop(const DesktopOptions& options, const AppFactory& makeApp, const std::string& assetsDir,
+               const std::string& serverDir) {
+    LogTee logTee(options.logFile);
+    configureFiles(options, assetsDir);
+    EmbeddedServer server;
+    configureServer(options, serverDir, server);
+
+    bool offscreen = !options.screenshot.empty();
+    auto network = std::make_shared<IdleWaitTransport>(std::make_shared<vl::CurlHttpTransport>());
+    vl::HttpClient::getInstance().setTransport(network);
+
+    int code = 1;
+    std::unique_ptr<vl::Application> app;  // outlives the backend, whose end drops the scenes
+    {
+        vl::SdlBackendOptions backendOptions;
+        backendOptions.frame = options.frame;
+        backendOptions.offscreen = offscreen;
+        vl::SdlBackend backend(backendOptions);
+        if (!backend.ok()) {
+            vl::logError("desktop", "cannot open the window: " + backend.error());
+        } else {
+            app = makeApp();
+            code = offscreen ? runScreenshot(backend, *app, options, *network) : backend.run(*app);
+        }
+    }
+    // The transport goes (joining its worker) before the server it may still be talking to.
+    vl::HttpClient::getInstance().setTransport(nullptr);
+    network.reset();
+    server.stop();
+    return code;
+}
+
+}  // namespace desktop
