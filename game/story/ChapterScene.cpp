@@ -77,6 +77,9 @@ bool ChapterScene::initWithChapter(int chapter) {
     // The page that holds the chapter before the new one (chapter 0 has none: page 0).
     const int page = chapter == -1 ? 0 : (chapter - 1) / kSlotsPerPage;
     setPageIndex(page < 0 ? 0 : page > kLastPage ? kLastPage : page);
+    auto* keys = vl::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](vl::KeyCode code, vl::Event* event) { onKeyReleased(code, event); };
+    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     Analytics::sendScreenName("思い出画面");
     buildLayout();
     pageChange();
@@ -148,16 +151,8 @@ void ChapterScene::onKeyReleased(vl::KeyCode code, vl::Event*) {
     if (code == vl::KeyCode::Back && inputEnabled) vl::Director::getInstance()->popScene();
 }
 
-// Registered when the scene first runs: a listener added to a node that is not running yet stays
-// paused in the engine's dispatcher.
 void ChapterScene::onEnter() {
     Scene::onEnter();
-    if (!listenersRegistered_) {
-        listenersRegistered_ = true;
-        auto* keys = vl::EventListenerKeyboard::create();
-        keys->onKeyReleased = [this](vl::KeyCode code, vl::Event* event) { onKeyReleased(code, event); };
-        vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-    }
     pageChange();
     if (firstEnter && interstitialHook()) interstitialHook()();
     setFirstEnter(true);

@@ -65,7 +65,6 @@ class ChapterScene : public vl::Scene {
     vl::RefPtr<vl::Button> nextButton;
     vl::RefPtr<vl::Button> preButton;
     vl::RefPtr<vl::Button> backButton;
-    bool listenersRegistered_ = false;
 
     void buildLayout();
     void turnPage(int delta);

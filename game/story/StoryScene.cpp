@@ -73,10 +73,12 @@ bool StoryScene::initWithChapter(int chapter, int story) {
         Analytics::sendEventAWS("story_open2", format("chapter_%d_story_%d", chapter, story));
         user->setReleaseChapterStory(chapter, story, true);
     }
+    registerKeyListener();
     if (chapterMode) setBackAllways(true);
     readStory(chapter, story);
     Analytics::sendScreenName("ストーリー画面");
     buildLayout();
+    registerTouchListener();
     showSinario();
     return true;
 }
@@ -150,12 +152,13 @@ vl::Button* StoryScene::createSceneEndButton() {
 }
 
 // The back key leaves; a tap anywhere the buttons do not take finishes the page being typed.
-// Registered when the scene first runs: a listener added to a node that is not running yet stays
-// paused in the engine's dispatcher.
-void StoryScene::registerListeners() {
+void StoryScene::registerKeyListener() {
     auto* keys = vl::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](vl::KeyCode code, vl::Event* event) { onKeyReleased(code, event); };
     dispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+void StoryScene::registerTouchListener() {
     auto* touches = vl::EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);
     touches->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
@@ -165,10 +168,6 @@ void StoryScene::registerListeners() {
 
 void StoryScene::onEnter() {
     Scene::onEnter();
-    if (!listenersRegistered_) {
-        listenersRegistered_ = true;
-        registerListeners();
-    }
     // Nothing to play (a missing file, a story no header names, nothing released yet): back at once.
     if (sinarioList.empty()) leave();
 }

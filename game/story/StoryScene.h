@@ -105,7 +105,6 @@ class StoryScene : public vl::Scene {
 
     int chapter_ = 0;
     bool leaving_ = false;
-    bool listenersRegistered_ = false;
     bool movieEnding_ = false;
     // Whether this scene hid the banner or paused the music and owes the undoing.
     bool adHidden_ = false;
@@ -119,7 +118,8 @@ class StoryScene : public vl::Scene {
     void pauseMusic();
     void resumeMusic();
     void buildLayout();
-    void registerListeners();
+    void registerKeyListener();
+    void registerTouchListener();
     void startText();
     void onNextButton();
     void onHomeButton();

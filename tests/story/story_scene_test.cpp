@@ -276,3 +276,59 @@ TEST_F(StorySceneTest, BackKeyLeavesOnceAndAnEmptyStoryLeavesAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every shipped story, with the shipped pictures, read to its end the way a player would: the next
+// button whenever it shows, "Skip >>" on movies, a tap on the last picture of the ending.
+class ShippedStoryTest : public storytest::StoryFixture {
+  protected:
+    void SetUp() override {
+        StoryFixture::SetUp();
+        auto& files = vl::FileUtils::getInstance();
+        files.setDefaultRoot(std::string(vltest::sourceDir()) + "/assets");
+        for (const char* path : {"effect", "image", "fonts", "movie", "sound", "ss5player"})
+            files.addSearchPath(path);
+    }
+    void TearDown() override {
+        vl::FileUtils::getInstance().clearSearchPaths();
+        StoryFixture::TearDown();
+    }
+    static vl::Button* lastPicture(StoryScene* scene) {
+        for (vl::Node* child : scene->getChildren())
+            if (auto* button = dynamic_cast<vl::Button*>(child))
+                if (button->getNormalFile().find("ending.jpg") != std::string::npos) return button;
+        return nullptr;
+    }
+    // Plays one story; answers how many records it showed, or -1 when it did not come to its end.
+    int readToTheEnd(int chapter, int story) {
+        vl::RefPtr<StoryScene> scene = StoryScene::createWithChapter(chapter, story);
+        vl::Director::getInstance()->pushScene(scene.get());
+        harness_->frame();
+        int shown = 1, last = 0;
+        for (int frame = 0; frame < 60 * 120; ++frame) {
+            if (onTop(opener_)) return shown;
+            if (scene->getSinarioCount() != last) ++shown, last = scene->getSinarioCount();
+            if (vl::Node* skip = scene->getChildByName(StoryScene::kMovieSkipName))
+                harness_->tap(skip);
+            else if (scene->getNextButton()->isVisible())
+                harness_->tap(scene->getNextButton());
+            else if (vl::Button* picture = lastPicture(scene.get()))
+                harness_->tap(picture);
+            harness_->frame();
+        }
+        return -1;
+    }
+};
+
+TEST_F(ShippedStoryTest, EveryStoryOfEveryChapterPlaysToItsEnd) {
+    for (int chapter = 0; chapter < 10; ++chapter) {
+        for (int story = 1; story <= chapter + 1; ++story) {
+            const int shown = readToTheEnd(chapter, story);
+            EXPECT_GE(shown, 2) << "chapter " << chapter << " story " << story;
+        }
+    }
+    EXPECT_EQ(adEvents_.size() % 2, 0u) << "every hidden banner came back";
+}
+
+}  // namespace
