@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/ui/TextField.h"
 #include "tests/desktop/DesktopFixture.h"
 
 namespace desktoptest {
@@ -129,6 +130,32 @@ TEST_F(InputTest, EscapeAndBackspaceAreTheBackKeyWithoutRepeats) {
     pushKey(SDLK_a, true);
     backend_->frame();
     EXPECT_EQ(log_, (std::vector<std::string>{"key down 6", "key up 6", "key down 6", "key up 6"}));
+}
+
+void pushText(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+    SDL_PushEvent(&e);
+}
+
+TEST_F(InputTest, AnAttachedTextFieldTakesTypingAndBackspaceButEscapeStillGoesBack) {
+    auto* field = vl::TextField::create("code", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", 30);
+    vl::Director::getInstance()->getRunningScene()->addChild(field);
+    pushText("ab");  // not attached: typing goes nowhere
+    backend_->frame();
+    ASSERT_TRUE(field->attachWithIME());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    pushText("ギフト");
+    pushKey(SDLK_BACKSPACE, true);
+    pushKey(SDLK_BACKSPACE, false);
+    pushKey(SDLK_ESCAPE, true);
+    pushKey(SDLK_ESCAPE, false);
+    backend_->frame();
+    EXPECT_EQ(field->getString(), "ギフ");
+    EXPECT_EQ(log_, (std::vector<std::string>{"key down 6", "key up 6"}));
+    field->detachWithIME();
+    EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 TEST_F(InputTest, LeavingTheWindowIsBackgroundOnceAndCancelsAHeldFinger) {

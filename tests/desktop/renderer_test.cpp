@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include "engine/backend/headless/RecordingRenderer.h"
+#include "engine/ui/Label.h"
 #include "tests/desktop/DesktopFixture.h"
 
 namespace desktoptest {
@@ -26,13 +27,6 @@ std::string writeTwoToneImage(const TempDir& dir) {
     SDL_FreeSurface(s);
     return path;
 }
-
-class TextNode : public vl::Node {
-  public:
-    void draw(vl::Renderer& renderer, const vl::Affine& toWorld) override {
-        renderer.drawText(kFont, 48, "■■", toWorld, Rect(0, 0, 96, 48), Color4B(255, 255, 255, 255));
-    }
-};
 
 bool near(Color4B a, Color4B b) {
     auto close = [](int x, int y) { return std::abs(x - y) <= 4; };
@@ -58,7 +52,9 @@ TEST(SdlRenderer, PixelsLandWhereTheRecordedLayoutPutsThem) {
     auto* disjoint = place<ClipNode>(outer, Rect(200, 0, 100, 100));
     place<SolidNode>(disjoint, Rect(-250, 0, 400, 100), Color3B(255, 255, 0));  // 5 cut away
     place<SolidNode>(scene, Rect(500, 200, 80, 80), Color3B(0, 255, 255));      // 6 after the clips
-    place<TextNode>(scene, Rect(40, 300, 96, 48));                              // 7 text
+    auto* label = vl::Label::createWithTTF("■■", kFont, 48);                    // 7 text
+    label->setPosition(Vec2(40, 300));
+    scene->addChild(label);
     vl::Director::getInstance()->runWithScene(scene);
     backend->frame();
     vl::RecordingRenderer recorder;
@@ -97,7 +93,7 @@ TEST(SdlRenderer, PixelsLandWhereTheRecordedLayoutPutsThem) {
     }
     EXPECT_EQ(recorder.commands()[5].visible.size.width * recorder.commands()[5].visible.size.height, 0);
 
-    // The text is drawn inside its recorded box and nowhere to its right.
+    // The label's line is drawn inside the box the label measured and nowhere beside it.
     auto brightIn = [&](Rect world) {
         Vec2 a = worldToFrame(Vec2(world.getMinX(), world.getMaxY())),
              b = worldToFrame(Vec2(world.getMaxX(), world.getMinY()));
@@ -109,6 +105,8 @@ TEST(SdlRenderer, PixelsLandWhereTheRecordedLayoutPutsThem) {
     };
     EXPECT_GT(brightIn(box(7)), 500);
     EXPECT_EQ(brightIn(Rect(box(7).getMaxX() + 4, box(7).getMinY(), 60, box(7).size.height)), 0);
+    EXPECT_EQ(brightIn(Rect(box(7).getMinX(), box(7).getMinY() - 30, box(7).size.width, 26)), 0);
+    EXPECT_EQ(brightIn(Rect(box(7).getMinX(), box(7).getMaxY() + 4, box(7).size.width, 26)), 0);
     SDL_FreeSurface(frame);
 }
 
