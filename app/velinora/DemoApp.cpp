@@ -12,6 +12,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayerColor.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/VideoPlayer.h"
 
 namespace desktop {
 namespace {
@@ -68,6 +69,18 @@ class DemoScene : public vl::Scene {
         inner->setPosition(Vec2(300, 0));
         clip->addChild(inner);
         inner->addChild(vl::LayerColor::create(Color4B(120, 240, 200, 200), 400, 40));
+
+        if (auto* movie = vl::VideoPlayer::create()) {
+            movie->setContentSize(Size(135, 240));
+            movie->setPosition(Vec2(origin.x + 90, origin.y + 330));
+            movie->setKeepAspectRatioEnabled(true);
+            movie->setFileName("story_movie_1.mp4");
+            movie->addEventListener([movie](vl::Ref*, vl::VideoPlayer::EventType type) {
+                if (type == vl::VideoPlayer::EventType::COMPLETED) movie->play();  // round and round
+            });
+            addChild(movie);
+            movie->play();
+        }
 
         auto* button = vl::Button::create("dialog_ok_btn.png", "dialog_ok_btn_tap.png");
         button->setPosition(Vec2(cx, origin.y + 320));

@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "engine/backend/sdl/SdlAudioEngine.h"
+#include "engine/backend/sdl/SdlVideoPlayer.h"
+#include "engine/backend/sdl/SdlWebView.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -80,6 +82,11 @@ SdlBackend::SdlBackend(const SdlBackendOptions& options) : options_(options), fi
     // SDL starts with text input on; the keyboard (and an IME) only belongs to an attached field.
     SDL_StopTextInput();
     TextField::setKeyboardHandler([this](bool show, ReturnKeyType) { showKeyboard(show); });
+    std::weak_ptr<SdlOverlays> overlays = overlays_;
+    VideoPlayer::setImplFactory(
+        [overlays](VideoPlayer* owner) { return std::make_unique<SdlVideoPlayer>(owner, overlays); });
+    WebView::setImplFactory(
+        [overlays](WebView* owner) { return std::make_unique<SdlWebView>(owner, overlays); });
 }
 
 void SdlBackend::showKeyboard(bool show) {
@@ -162,6 +169,8 @@ SdlBackend::~SdlBackend() {
     Director* director = Director::getInstance();
     director->reset();
     View::setDesktopFactory(nullptr);
+    VideoPlayer::setImplFactory(nullptr);
+    WebView::setImplFactory(nullptr);
     if (audioOpen_) {
         AudioEngine::setBackend(nullptr);
         Mix_CloseAudio();
@@ -225,6 +234,7 @@ void SdlBackend::frame(double dt) {
     SDL_RenderClear(renderer_);
     drawer_->beginFrame(worldToFrame());
     Director::getInstance()->mainLoop(float(dt));
+    overlays_->drawAll(*drawer_);
     drawer_->endFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/sdl/SdlOverlays.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Event.h"
 #include "engine/core/Types.h"
@@ -84,6 +85,7 @@ class SdlBackend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
+    std::shared_ptr<SdlOverlays> overlays_ = std::make_shared<SdlOverlays>();  // web views and movies
     SDL_Rect shownAt_{0, 0, 0, 0};  // where the frame was last drawn in the window's output pixels
     struct Finger;
     std::unique_ptr<Finger> finger_;

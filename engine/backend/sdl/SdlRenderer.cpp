@@ -131,6 +131,11 @@ void SdlRenderer::drawImage(const std::string& fullPath, const Rect& sourcePixel
     drawQuad(tex, toFrame, rect, uv, tint);
 }
 
+void SdlRenderer::drawTexture(SDL_Texture* texture, const Rect& world, Color4B tint) {
+    if (!texture || clippedAway_ || tint.a == 0) return;
+    copyTexture(texture, nullptr, worldToFrame_, world, tint);
+}
+
 void SdlRenderer::drawSolid(const Affine& toWorld, const Rect& rect, Color4B color) {
     drawQuad(nullptr, worldToFrame_ * toWorld, rect, nullptr, color);
 }

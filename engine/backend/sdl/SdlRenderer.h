@@ -37,6 +37,10 @@ class SdlRenderer : public Renderer {
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
 
+    // A texture of the caller's (a movie picture) stretched over a world rectangle.
+    void drawTexture(SDL_Texture* texture, const Rect& world, Color4B tint);
+    SDL_Renderer* sdl() const { return renderer_; }
+
     // The image's texture (loaded on first use), nullptr when it cannot be read.
     SDL_Texture* texture(const std::string& fullPath);
     size_t cachedTextCount() const { return texts_.size(); }
