@@ -91,26 +91,18 @@ class DemoScene : public vl::Scene {
                 taps_->setString("タップ: " + std::to_string(++tapCount_));
         });
         backs_ = label(this, "Esc / Backspace: 0", 30, Vec2(cx, origin.y + 120));
-        return true;
-    }
-
-    void onEnter() override {
-        vl::Scene::onEnter();
-        // Registered once running: the dispatcher keeps a listener added to a node not yet running paused.
-        if (keys_) return;
-        keys_ = vl::EventListenerKeyboard::create();
-        keys_->onKeyReleased = [this](vl::KeyCode code, vl::Event*) {
+        auto* keys = vl::EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](vl::KeyCode code, vl::Event*) {
             if (code == vl::KeyCode::Back)
                 backs_->setString("Esc / Backspace: " + std::to_string(++backCount_));
         };
-        vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys_,
-                                                                                                  this);
+        vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+        return true;
     }
 
   private:
     vl::Label* taps_ = nullptr;
     vl::Label* backs_ = nullptr;
-    vl::RefPtr<vl::EventListenerKeyboard> keys_;
     int tapCount_ = 0, backCount_ = 0;
 };
 

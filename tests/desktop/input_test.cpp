@@ -62,10 +62,6 @@ class InputTest : public ::testing::Test {
         backend_->launch(app_);
         auto* scene = vl::Scene::create();
         button_ = place<SolidNode>(scene, Rect(220, 500, 200, 100));
-        // Listeners join once the scene runs: one added to a node that is not running yet stays
-        // paused in the dispatcher as it stands.
-        vl::Director::getInstance()->runWithScene(scene);
-        backend_->frame();
         auto* touch = vl::EventListenerTouchOneByOne::create();
         auto on = [this](vl::Touch* t) {
             return button_->getWorldBoundingBox().containsPoint(t->getLocation());
@@ -92,6 +88,8 @@ class InputTest : public ::testing::Test {
         vl::EventDispatcher* events = vl::Director::getInstance()->getEventDispatcher();
         events->addEventListenerWithSceneGraphPriority(touch, button_);
         events->addEventListenerWithSceneGraphPriority(keys, scene);
+        vl::Director::getInstance()->runWithScene(scene);
+        backend_->frame();
     }
     void TearDown() override { backend_.reset(); }
 
