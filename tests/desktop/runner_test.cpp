@@ -91,6 +91,41 @@ TEST(DesktopRunner, ServerBaseComesFromTheFlagThenTheEnvironmentThenTheSettings)
     vl::Settings::getInstance().clear();
 }
 
+TEST(DesktopOptions, FlagsAreReadAndBadOnesRefusedWithAReason) {
+    desktop::DesktopOptions good;
+    std::string error;
+    ASSERT_TRUE(
+        desktop::parseDesktopOptions({"--size", "1080x1920", "--server-base", "http://h", "--data-dir", "/d",
+                                      "--log", "l.txt", "--screenshot", "s.png", "--after", "2.5"},
+                                     good, error))
+        << error;
+    EXPECT_EQ(good.frame, vl::Size(1080, 1920));
+    EXPECT_EQ(good.serverBase + good.dataDir + good.logFile + good.screenshot, "http://h/dl.txts.png");
+    EXPECT_EQ(good.after, 2.5);
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;  // a part of the error message
+    };
+    const Case bad[] = {
+        // arguments                                      reason
+        {{"--size", "720"}, "WxH"},
+        {{"--size", "0x1280"}, "WxH"},
+        {{"--size", "720x1280x3"}, "WxH"},
+        {{"--size", "99999x1280"}, "WxH"},
+        {{"--screenshot", "s.png", "--after", "-1"}, "seconds"},
+        {{"--screenshot", "s.png", "--after", "soon"}, "seconds"},
+        {{"--after", "3"}, "--screenshot"},
+        {{"--data-dir"}, "needs a value"},
+        {{"--fullscreen"}, "unknown option"},
+    };
+    for (const Case& c : bad) {
+        desktop::DesktopOptions options;
+        std::string why;
+        EXPECT_FALSE(desktop::parseDesktopOptions(c.args, options, why)) << c.args[0];
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.args[0] << ": " << why;
+    }
+}
+
 // Fetches "/velinora/colour.txt" from the server base at launch and fills the screen with green
 // when the document says "green".
 class FetchingApp : public vl::Application {
