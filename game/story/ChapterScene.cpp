@@ -257,8 +257,6 @@ void ChapterScene::openStory(int, int) {
 
 void ChapterScene::onEnter() {
     vl::Scene::onEnter();
-    // The back-key listener was added before the scene ran, and such a listener starts paused.
-    vl::Director::getInstance()->getEventDispatcher()->resumeEventListenersForTarget(this);
     pageChange();
     if (firstEnter) showInterstitial();
     firstEnter = true;
