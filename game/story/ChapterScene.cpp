@@ -12,6 +12,7 @@
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
 #include "game/story/ScriptParser.h"
+#include "game/story/StoryScene.h"
 
 namespace {
 
@@ -69,6 +70,11 @@ int firstPageFor(int chapter) {
 }
 
 }  // namespace
+
+std::function<void()>& ChapterScene::interstitialHook() {
+    static std::function<void()> hook;
+    return hook;
+}
 
 ChapterScene* ChapterScene::createWithChapter(int chapter) {
     auto* scene = new ChapterScene();
@@ -251,14 +257,16 @@ void ChapterScene::playLevelUpCallback(vl::AnimPlayer*) {
     openStory(ExpManager::getInstance()->getCurrentChapter(), 1);
 }
 
-void ChapterScene::openStory(int, int) {
-    // TODO: push StoryScene::createWithChapter(chapter[, story]) once the story player is on main.
+void ChapterScene::openStory(int chapter, int story) {
+    StoryScene* scene = story == kChapterModeStory ? StoryScene::createWithChapter(chapter)
+                                                   : StoryScene::createWithChapter(chapter, story);
+    if (scene) vl::Director::getInstance()->pushScene(scene);
 }
 
 void ChapterScene::onEnter() {
     vl::Scene::onEnter();
     pageChange();
-    if (firstEnter) showInterstitial();
+    if (firstEnter && interstitialHook()) interstitialHook()();
     firstEnter = true;
 }
 

@@ -37,6 +37,10 @@ class ChapterScene : public vl::Scene {
     // plays first when its release flag is not yet set). Null when building fails.
     static ChapterScene* createWithChapter(int chapter);
 
+    // Runs on every showing of the screen after the first; the ads layer sets it to show an
+    // interstitial. Empty until then.
+    static std::function<void()>& interstitialHook();
+
     virtual bool initWithChapter(int chapter);
     virtual bool getFirstEnter() const { return firstEnter; }
     virtual void setFirstEnter(bool value) { firstEnter = value; }
@@ -68,13 +72,8 @@ class ChapterScene : public vl::Scene {
 
     void onEnter() override;
 
-    ChapterScene() = default;
-
   protected:
-    // Pushes the story player: chapter mode for kChapterModeStory, else that one story.
-    virtual void openStory(int chapter, int story);
-    // Runs on every showing after the first; the ads layer fills it with the interstitial.
-    virtual void showInterstitial() {}
+    ChapterScene() = default;
 
   private:
     bool inputEnabled = true;
@@ -93,4 +92,6 @@ class ChapterScene : public vl::Scene {
     bool isChapterTitleShown(int chapter) const;
     void placeSlot(int slot);
     vl::Rect frameBox() const;
+    // Pushes the story player: chapter mode for kChapterModeStory, else that one story.
+    void openStory(int chapter, int story);
 };

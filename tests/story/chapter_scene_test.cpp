@@ -19,30 +19,10 @@
 #include "game/shell/UserData.h"
 #include "game/story/ChapterScene.h"
 #include "game/story/ScriptParser.h"
+#include "game/story/StoryScene.h"
 #include "tests/shell/GameFixture.h"
 
 namespace {
-
-// What the screen asked of the story player and of the ads layer.
-struct Calls {
-    std::vector<std::pair<int, int>> opened;  // (chapter, story) pushed to the story player
-    int interstitials = 0;
-};
-
-class ObservedChapterScene : public ChapterScene {
-  public:
-    explicit ObservedChapterScene(Calls& calls) : calls_(calls) {}
-
-  protected:
-    void openStory(int chapter, int story) override {
-        calls_.opened.emplace_back(chapter, story);
-        ChapterScene::openStory(chapter, story);
-    }
-    void showInterstitial() override { ++calls_.interstitials; }
-
-  private:
-    Calls& calls_;
-};
 
 class ChapterSceneTest : public vltest::GameFixture {
   protected:
@@ -70,8 +50,10 @@ class ChapterSceneTest : public vltest::GameFixture {
         mainScreen = vl::Scene::create();
         director->runWithScene(mainScreen);
         h().frame();
+        ChapterScene::interstitialHook() = [this] { ++interstitials; };
     }
     void TearDown() override {
+        ChapterScene::interstitialHook() = nullptr;
         screensOpened.clear();
         vl::JavaBridge::setBackend(nullptr);
         vl::AnimPackRegistry::getInstance().removeAllPacks();
@@ -87,10 +69,9 @@ class ChapterSceneTest : public vltest::GameFixture {
     UserData* store() { return UserData::getInstance(); }
 
     // Pushes the screen over the main screen, as the main screen does, and lets it become visible.
-    ObservedChapterScene* open(int chapter) {
-        auto* scene = new ObservedChapterScene(calls);
-        EXPECT_TRUE(scene->initWithChapter(chapter));
-        scene->autorelease();
+    ChapterScene* open(int chapter) {
+        ChapterScene* scene = ChapterScene::createWithChapter(chapter);
+        EXPECT_NE(scene, nullptr);
         screensOpened.emplace_back(scene);  // still readable after it has popped itself
         vl::Director::getInstance()->pushScene(scene);
         h().frame();
@@ -152,9 +133,20 @@ class ChapterSceneTest : public vltest::GameFixture {
         return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
     }
 
+    // The story player on top, or null.
+    StoryScene* story() { return dynamic_cast<StoryScene*>(h().scene()); }
+    // The chapter title the story player on top shows.
+    std::string storyChapterTitle() {
+        for (vl::Node* child : h().scene()->getChildren())
+            if (auto* label = dynamic_cast<vl::Label*>(child);
+                label && label->getString().rfind("第", 0) == 0)
+                return label->getString();
+        return "";
+    }
+
     vl::Scene* mainScreen = nullptr;
     std::vector<vl::RefPtr<ChapterScene>> screensOpened;
-    Calls calls;
+    int interstitials = 0;
     std::vector<std::string> screens;
 };
 
@@ -232,15 +224,20 @@ TEST_F(ChapterSceneTest, LockedPicturesAndHiddenTitlesFollowTheReleaseFlags) {
         store()->setReleaseChapter(kChapter, c.chapter);
         store()->setReleaseChapterStory(kChapter, kLastStory, c.lastStory);
         store()->setReleaseChapterStory(kChapter, 10, !c.lastStory);  // a number past the chapter's end
-        calls.opened.clear();
-        open(ChapterScene::kBrowsing);
+        ChapterScene* scene = open(ChapterScene::kBrowsing);
 
         EXPECT_TRUE(endsWith(picture(kSlot)->getFilePath(), std::string("/") + c.picture))
             << picture(kSlot)->getFilePath();
         EXPECT_EQ(title(kSlot), c.title);
         h().tap(picture(kSlot));
-        EXPECT_EQ(calls.opened, (c.opens ? std::vector<std::pair<int, int>>{{kChapter, kChapterModeStory}}
-                                         : std::vector<std::pair<int, int>>{}));
+        h().frame();
+        if (c.opens) {
+            ASSERT_NE(story(), nullptr) << h().dump();
+            EXPECT_TRUE(story()->getBackAllways()) << "chapter mode";
+            EXPECT_EQ(storyChapterTitle(), kTitle);
+        } else {
+            EXPECT_EQ(h().scene(), scene);
+        }
         backToMainScreen();
     }
 }
@@ -269,13 +266,18 @@ TEST_F(ChapterSceneTest, ReleaseAnimationBlocksInputThenOpensStoryOneOfTheNewCha
     h().frame();
     EXPECT_EQ(h().scene(), scene);
     EXPECT_EQ(scene->getPageIndex(), 1);
-    EXPECT_TRUE(calls.opened.empty());
     EXPECT_EQ(soundsPlayed(SoundManager::ButtonBackSE, 0.75f), 0);
 
     for (int frame = 0; frame < 600 && chapterSceneOnStack(); ++frame) h().frame();
     EXPECT_FALSE(chapterSceneOnStack()) << "the screen gives way when the animation has played";
-    EXPECT_EQ(calls.opened, (std::vector<std::pair<int, int>>{{5, 1}}));
-    EXPECT_EQ(calls.interstitials, 0);
+    h().frame();
+    ASSERT_NE(story(), nullptr) << h().dump();
+    EXPECT_EQ(vl::Director::getInstance()->getSceneStackSize(), 2u)
+        << "the story player over the main screen";
+    EXPECT_FALSE(story()->getBackAllways()) << "one story";
+    EXPECT_EQ(storyChapterTitle(), "第6章 " + ExpManager::getInstance()->getTitle(5));
+    EXPECT_TRUE(store()->getReleaseChapterStory(5, 1)) << "story 1 of chapter 5 was opened";
+    EXPECT_EQ(interstitials, 0);
 }
 
 TEST_F(ChapterSceneTest, RequestsWithoutAReleaseToPlayBrowse) {
@@ -324,18 +326,17 @@ TEST_F(ChapterSceneTest, HomeButtonAndBackKeyLeave) {
 
 TEST_F(ChapterSceneTest, InterstitialRunsOnEveryShowingButTheFirst) {
     completeChaptersUpTo(1);
-    open(ChapterScene::kBrowsing);
-    EXPECT_EQ(calls.interstitials, 0);
+    ChapterScene* scene = open(ChapterScene::kBrowsing);
+    EXPECT_EQ(interstitials, 0);
 
-    h().tap(picture(1));
-    EXPECT_EQ(calls.opened, (std::vector<std::pair<int, int>>{{1, kChapterModeStory}}));
     for (int visit = 1; visit <= 2; ++visit) {
-        // Another screen (the story player) over it, then back.
-        vl::Director::getInstance()->pushScene(vl::Scene::create());
+        h().tap(picture(1));
         h().frame();
-        vl::Director::getInstance()->popScene();
+        ASSERT_NE(story(), nullptr) << h().dump();
+        h().back();
         h().frame();
-        EXPECT_EQ(calls.interstitials, visit);
+        ASSERT_EQ(h().scene(), scene);
+        EXPECT_EQ(interstitials, visit);
     }
 }
 
