@@ -10,5 +10,9 @@ constexpr char kPackage[] = "jp/velinora/bridge";
 constexpr char kAnalyticsHelper[] = "AnalyticsHelper";
 constexpr char kNotificationHelper[] = "NotificationHelper";
 constexpr char kPratformUtils[] = "PratformUtils";
+constexpr char kShareHelper[] = "ShareHelper";
+constexpr char kReviewHelper[] = "ReviewHelper";
+constexpr char kMovieAdHelper[] = "MovieAdHelper";
+constexpr char kGEndDialog[] = "GEndDialog";
 
 }  // namespace bridge

@@ -5,7 +5,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/java/DesktopJavaBridge.h"
+#include "game/ads/sdk/DesktopAdModules.h"
 #include "game/bridge/BridgeClasses.h"
+#include "game/bridge/desktop/DesktopStandIns.h"
 
 namespace bridge {
 namespace {
@@ -43,6 +45,10 @@ void installNotifications(vl::DesktopJavaBridge& javaSide) {
 void installDesktopJavaSide(vl::DesktopJavaBridge& javaSide) {
     installAnalytics(javaSide);
     installNotifications(javaSide);
+    desktop::installShareAndReview(javaSide);
+    desktop::installMovieAds(javaSide);
+    desktop::installEndDialog(javaSide);
+    installDesktopAdModules();
 }
 
 }  // namespace bridge
