@@ -111,6 +111,23 @@ TEST_F(EventTest, ListenersOfAPushedOverSceneAreSilent) {
     EXPECT_EQ(log, (std::vector<std::string>{"top.began", "top.ended"}));
 }
 
+// Screens attach their listeners while they are built, before they are on the stage.
+TEST_F(EventTest, ListenerAddedBeforeItsNodeIsRunningHearsOnceItEnters) {
+    auto* node = vl::Node::create();
+    node->setContentSize(vl::Size(640, 1000));
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [this](vl::Touch*, vl::Event*) {
+        log.push_back("began");
+        return true;
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+    h.tapAt(vl::Vec2(10, 10));
+    EXPECT_TRUE(log.empty());
+    scene->addChild(node);
+    h.tapAt(vl::Vec2(10, 10));
+    EXPECT_EQ(log, (std::vector<std::string>{"began"}));
+}
+
 TEST_F(EventTest, BackKeyReachesKeyListenersOfTheRunningScene) {
     std::vector<int> codes;
     auto* keys = vl::EventListenerKeyboard::create();
