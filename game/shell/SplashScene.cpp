@@ -33,8 +33,7 @@ SplashScene::~SplashScene() {
 bool SplashScene::init() {
     if (!vl::Scene::init()) return false;
     Analytics::sendScreenName(kScreenName);
-    keyListener_ = vl::EventListenerKeyboard::create();
-    keyListener_->onKeyReleased = [this](vl::KeyCode code, vl::Event* event) { onKeyReleased(code, event); };
+    installBackKey();
     showSplashPicture();
     chooseRuleVersion();
     // The three requests go out in this order, in this frame.
@@ -46,13 +45,10 @@ bool SplashScene::init() {
     return true;
 }
 
-// A listener registered on a node that is not running stays paused, so the key listener made in
-// init() joins the dispatcher when the scene first comes on screen.
-void SplashScene::onEnter() {
-    vl::Scene::onEnter();
-    if (!keyListener_->isRegistered())
-        vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            keyListener_, this);
+void SplashScene::installBackKey() {
+    auto* listener = vl::EventListenerKeyboard::create();
+    listener->onKeyReleased = [this](vl::KeyCode code, vl::Event* event) { onKeyReleased(code, event); };
+    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
 void SplashScene::showSplashPicture() {

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "engine/core/Event.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 
 class SplashScene : public vl::Scene {
@@ -26,7 +25,6 @@ class SplashScene : public vl::Scene {
 
     static SplashScene* create();
     bool init() override;
-    void onEnter() override;
     ~SplashScene() override;
 
     // The poll step: switches to the main screen once both documents are in.
@@ -43,6 +41,7 @@ class SplashScene : public vl::Scene {
     void setLoadExpJson(bool value) { loadExpJson = value; }
 
   private:
+    void installBackKey();
     void showSplashPicture();
     void chooseRuleVersion();
     void loadExpTable();
@@ -59,7 +58,6 @@ class SplashScene : public vl::Scene {
     int timeOut = 0;
     bool loadAdJson = false;
     bool loadExpJson = false;
-    vl::RefPtr<vl::EventListenerKeyboard> keyListener_;
     // The download callbacks may outlive the scene (the back key ends the run while a transfer is
     // still out); they check this token before touching it.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
