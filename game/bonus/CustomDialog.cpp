@@ -78,26 +78,16 @@ void addPair(vl::Node* parent, vl::Node* dialog, const DialogCallback& callback,
     placePair(cancel, accept);
 }
 
-// The dialog node. It claims every touch that reaches it, so nothing under it reacts; its buttons,
-// drawn above, are asked first. The listener is registered on entering the tree, as a listener
-// registered on a node that is not running yet would stay paused.
-class DialogNode : public vl::Node {
-  public:
-    DialogNode() : listener_(vl::EventListenerTouchOneByOne::create()) {
-        listener_->setSwallowTouches(true);
-        listener_->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
-        listener_->onTouchEnded = [](vl::Touch*, vl::Event*) {};
-    }
-    void onEnter() override {
-        vl::Node::onEnter();
-        if (!listener_->isRegistered())
-            vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-                listener_, this);
-    }
-
-  private:
-    vl::RefPtr<vl::EventListenerTouchOneByOne> listener_;
-};
+// Claims every touch that reaches the dialog, so nothing under it reacts; its buttons, drawn above,
+// are asked first.
+void swallowTouches(vl::Node* dialog) {
+    auto* listener = vl::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
+    listener->onTouchEnded = [](vl::Touch*, vl::Event*) {};
+    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                              dialog);
+}
 
 }  // namespace
 
@@ -110,7 +100,7 @@ void CustomDialog::showCustomDialog(vl::Node* parent, const std::string& text, D
                                     const DialogCallback& callback) {
     if (!parent) return;
     const vl::Size window = visibleSize();
-    vl::Node* dialog = vl::make<DialogNode>();
+    vl::Node* dialog = vl::Node::create();
 
     vl::Sprite* frame = vl::Sprite::create(kFrameImage);
     frame->setName(kFrameName);
@@ -145,6 +135,7 @@ void CustomDialog::showCustomDialog(vl::Node* parent, const std::string& text, D
             break;
     }
 
+    swallowTouches(dialog);
     parent->addChild(dialog, kDialogZOrder, kDialogName);
 }
 

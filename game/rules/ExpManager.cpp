@@ -51,13 +51,13 @@ void ExpManager::onExpTableResponse(const vl::HttpResponse& response, const Load
 
 bool ExpManager::createExpTable(const std::string& document) {
     if (installDocument(document)) return true;
-    install(ExpTable::builtIn());
+    install(ExpTable::builtIn(store()->getAppVersion2()));
     return false;
 }
 
 bool ExpManager::installDocument(const std::string& document) {
     if (document.empty()) {
-        install(ExpTable::builtIn());
+        install(ExpTable::builtIn(store()->getAppVersion2()));
         return true;
     }
     ExpTable table;

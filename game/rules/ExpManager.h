@@ -36,7 +36,8 @@ class ExpManager {
     // Sends one GET for `url`; the table is built when the answer arrives in a later frame.
     void loadExpTable(const std::string& url, LoadCallback callback);
     // Builds the table from `document` (the built-in table for ""). A document the rules cannot run
-    // on gives the built-in table and false.
+    // on gives the built-in table and false. Under the version-2 rules the heart list is always
+    // filled afterwards.
     bool createExpTable(const std::string& document);
     bool isTableBuilt() const { return !chapterExpList.empty(); }
 

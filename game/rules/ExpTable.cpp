@@ -8,13 +8,14 @@
 
 namespace {
 
-// A JSON number truncated toward zero, refused when the int cannot hold it or it is below `min`.
-bool readCount(const picojson::value& chapter, const char* key, int min, int& out) {
+// A JSON number truncated toward zero, refused when the int cannot hold it or it lies outside
+// [min, max].
+bool readCount(const picojson::value& chapter, const char* key, int min, int& out, int max = INT_MAX) {
     double number = 0;
     if (!vl::jsonGetNumber(chapter, key, number)) return false;
     if (!std::isfinite(number) || number >= 2147483648.0 || number <= -2147483649.0) return false;
     int truncated = static_cast<int>(number);
-    if (truncated < min) return false;
+    if (truncated < min || truncated > max) return false;
     out = truncated;
     return true;
 }
@@ -22,7 +23,9 @@ bool readCount(const picojson::value& chapter, const char* key, int min, int& ou
 bool readChapter(const picojson::value& chapter, bool withHearts, ExpTable& table) {
     int exp = 0, separate = 0, heart = 0;
     std::string text, title;
-    if (!readCount(chapter, "exp", 1, exp) || !readCount(chapter, "separate", 1, separate)) return false;
+    if (!readCount(chapter, "exp", 1, exp) ||
+        !readCount(chapter, "separate", 1, separate, ExpTable::kMaxStoriesPerChapter))
+        return false;
     if (!vl::jsonGetString(chapter, "chapter_text", text) || !vl::jsonGetString(chapter, "title", title))
         return false;
     if (withHearts && !readCount(chapter, "heart", 1, heart)) return false;
@@ -36,7 +39,7 @@ bool readChapter(const picojson::value& chapter, bool withHearts, ExpTable& tabl
 
 }  // namespace
 
-ExpTable ExpTable::builtIn() {
+ExpTable ExpTable::builtIn(bool withHearts) {
     ExpTable table;
     for (int i = 0; i < kChapterCount; ++i) {
         char text[32];
@@ -45,6 +48,7 @@ ExpTable ExpTable::builtIn() {
         table.storyCounts.push_back(i + 1);
         table.chapterTexts.push_back(text);
         table.titles.push_back("");
+        if (withHearts) table.hearts.push_back(kVersion1Hearts[i]);
     }
     return table;
 }

@@ -2,11 +2,18 @@
 // The exp table document: per chapter the exp that completes it, its number of stories, its text,
 // its title and (version-2 rules) its heart-gauge size. Reading is all or nothing: a document the
 // rules cannot run on is refused whole, so a table is never half-filled.
+#include <array>
 #include <string>
 #include <vector>
 
 struct ExpTable {
     static constexpr int kChapterCount = 10;
+    // Far above any real chapter (a chapter picture has nine covers); it bounds the loops over a
+    // chapter's stories, which write one flag each.
+    static constexpr int kMaxStoriesPerChapter = 100;
+    // The gauge sizes of the version-1 rules, by chapter.
+    static constexpr std::array<int, kChapterCount> kVersion1Hearts = {170, 170, 200, 225, 225,
+                                                                       225, 280, 300, 350, 375};
 
     std::vector<int> hearts;  // empty unless read with hearts
     std::vector<int> chapterExps;
@@ -14,10 +21,13 @@ struct ExpTable {
     std::vector<std::string> chapterTexts;
     std::vector<std::string> titles;
 
-    // Exp 200 × (i + 1), i + 1 stories, text "第<i+1>章", empty title, no hearts.
-    static ExpTable builtIn();
+    // Exp 200 × (i + 1), i + 1 stories, text "第<i+1>章", empty title. With hearts (the version-2
+    // rules) it carries the version-1 gauge sizes, so the gauge has a size when the game falls back
+    // to it; without, no hearts.
+    static ExpTable builtIn(bool withHearts);
     // Reads the first ten chapters of `document`. False (and `out` untouched) when it is not JSON,
     // lacks the "table" array, has fewer than ten chapter objects, or a chapter lacks a key, holds
-    // a value of another type or out of range: exp and "heart" at least 1, "separate" at least 1.
+    // a value of another type or out of range: exp and "heart" at least 1, "separate" 1 to
+    // kMaxStoriesPerChapter.
     static bool parse(const std::string& document, bool withHearts, ExpTable& out);
 };

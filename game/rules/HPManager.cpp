@@ -1,7 +1,6 @@
 #include "game/rules/HPManager.h"
 
 #include <algorithm>
-#include <array>
 
 #include "game/rules/ExpManager.h"
 #include "game/shell/UserData.h"
@@ -10,8 +9,6 @@ namespace {
 UserData* store() {
     return UserData::getInstance();
 }
-// Gauge size per chapter under the version-1 rules.
-constexpr std::array<int, 10> kVersion1Sizes = {170, 170, 200, 225, 225, 225, 280, 300, 350, 375};
 constexpr double kFirstStartHP = 170.0;
 constexpr std::time_t kTemporaryCapSeconds = 86400;
 }  // namespace
@@ -41,7 +38,7 @@ void HPManager::storeHP() {
 int HPManager::getMaxHP() const {
     int chapter = ExpManager::getInstance()->getCurrentChapter();
     int base = store()->getAppVersion2() ? ExpManager::getInstance()->getHeartList().at(chapter)
-                                         : kVersion1Sizes.at(chapter);
+                                         : ExpTable::kVersion1Hearts.at(chapter);
     bool doubled = store()->getReleaseHP2() || store()->getReleaseHP2Endless();
     return doubled ? base * 2 : base;
 }

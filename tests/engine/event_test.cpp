@@ -128,6 +128,17 @@ TEST_F(EventTest, ListenerAddedBeforeItsNodeIsRunningHearsOnceItEnters) {
     EXPECT_EQ(log, (std::vector<std::string>{"began"}));
 }
 
+TEST_F(EventTest, PausedNodeIgnoresTouchesUntilResumed) {
+    addTouchNode(scene, "node", 0, true, false);
+    auto* node = scene->getChildByName("node");
+    node->pause();
+    h.tapAt(vl::Vec2(10, 10));
+    EXPECT_TRUE(log.empty());
+    node->resume();
+    h.tapAt(vl::Vec2(10, 10));
+    EXPECT_EQ(log, (std::vector<std::string>{"node.began", "node.ended"}));
+}
+
 TEST_F(EventTest, BackKeyReachesKeyListenersOfTheRunningScene) {
     std::vector<int> codes;
     auto* keys = vl::EventListenerKeyboard::create();

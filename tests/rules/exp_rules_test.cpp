@@ -134,6 +134,12 @@ TEST_F(ExpRulesTest, BuiltInTableAndItsTexts) {
     EXPECT_EQ(exp()->getChapterText(9), "第10章");
     EXPECT_TRUE(exp()->getHeartList().empty());
     EXPECT_THROW(exp()->getTitle(10), std::out_of_range);
+
+    // Under the version-2 rules the gauge still has a size on the built-in table.
+    ud()->setAppVersion2(true);
+    exp()->reset();
+    exp()->createExpTable("");
+    EXPECT_EQ(exp()->getHeartList(), (std::vector<int>{170, 170, 200, 225, 225, 225, 280, 300, 350, 375}));
 }
 
 TEST_F(ExpRulesTest, DownloadIsCachedAndReadWithHeartsUnderVersion2) {
@@ -199,6 +205,7 @@ std::vector<Malformed> malformedTables() {
         {"separate_zero", withChapter3(chapterObject({1000, 0, 100}, 3, true)), false},
         {"separate_fraction",
          withChapter3("{\"exp\": 4, \"separate\": 0.5, \"chapter_text\": \"a\", \"title\": \"b\"}"), false},
+        {"too_many_stories", withChapter3(chapterObject({1000, 101, 100}, 3, true)), false},
         {"exp_zero", withChapter3(chapterObject({0, 4, 100}, 3, true)), false},
         {"heart_zero_v2", withChapter3(chapterObject({1000, 4, 0}, 3, true)), true},
         {"exp_too_big",
@@ -218,12 +225,15 @@ TEST_P(MalformedTableTest, FallsBackToTheCacheThenTheBuiltInTableAndReportsFailu
     ExpTable unused;
     ASSERT_FALSE(ExpTable::parse(bad.document, bad.version2, unused));
 
-    // Nothing cached: the built-in table (which has no hearts).
+    // Nothing cached: the built-in table, with the version-1 gauge sizes under the version-2 rules.
     EXPECT_EQ(load(200, bad.document), nullptr);
     EXPECT_EQ(ud()->getJsonExpTable(), bad.document);  // cached as received
     EXPECT_EQ(exp()->getChapterExp(9), 2000);
     EXPECT_EQ(exp()->getChapterText(3), "第4章");
-    EXPECT_TRUE(exp()->getHeartList().empty());
+    if (bad.version2)
+        EXPECT_EQ(exp()->getHeartList()[9], 375);
+    else
+        EXPECT_TRUE(exp()->getHeartList().empty());
 
     // A good document cached before: that one.
     const std::string good = tableDocument({{1000, 4, 120}}, true);

@@ -1,0 +1,87 @@
+#include "game/shell/AppDelegate.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "engine/services/FileUtils.h"
+#include "game/rules/HPManager.h"
+#include "game/shell/InterstitialSpot.h"
+#include "game/shell/LocalNotifications.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/UserData.h"
+
+namespace {
+
+// The scene the run starts with; becomes the splash scene once it exists.
+using FirstScene = vl::Scene;
+
+constexpr float kDesignWidth = 640.0f;
+constexpr char kDesktopTitle[] = "My Game";
+const char* const kSearchPaths[] = {"effect", "image", "fonts", "movie", "sound", "ss5player"};
+
+}  // namespace
+
+void AppDelegate::initGLContextAttrs() {
+    vl::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    vl::View::setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    setUpView();
+    vl::Director::getInstance()->setAnimationInterval(1.0 / 60);
+    addSearchPaths();
+    runFirstScene();
+    InterstitialSpot::registerFromSettings();
+    applicationInit();
+    return true;
+}
+
+void AppDelegate::setUpView() {
+    vl::Director* director = vl::Director::getInstance();
+    vl::View* view = director->getView();
+    if (!view) {
+        view = vl::View::createDesktop(kDesktopTitle);
+        director->setView(view);
+    }
+    director->setDisplayStats(false);
+    // The design height follows the device's aspect ratio, so the whole 640-unit width shows.
+    vl::Size frame = view->getFrameSize();
+    view->setDesignResolutionSize(kDesignWidth, frame.height / (frame.width / kDesignWidth),
+                                  vl::ResolutionPolicy::NoBorder);
+}
+
+void AppDelegate::addSearchPaths() {
+    for (const char* path : kSearchPaths) vl::FileUtils::getInstance().addSearchPath(path);
+}
+
+void AppDelegate::runFirstScene() {
+    // A scene that fails to initialise is dropped and the run goes on with none.
+    if (FirstScene* scene = vl::makeInit<FirstScene>()) vl::Director::getInstance()->runWithScene(scene);
+}
+
+void AppDelegate::applicationInit() {
+    std::time_t now = vl::Clock::now();
+    HPManager::getInstance()->refillForTimeAway(now);
+    LocalNotifications::scheduleAtStart(now);
+    HPManager::expireTemporaryCap(vl::Clock::now());
+    SoundManager::getInstance()->resumeBGM();
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    UserData::getInstance()->setAppLeaveTime(static_cast<int>(vl::Clock::now()));
+    vl::Director::getInstance()->stopAnimation();
+    LocalNotifications::scheduleAtBackground();
+    SoundManager::getInstance()->pauseBGM();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    vl::Director::getInstance()->startAnimation();
+    applicationInit();
+}
