@@ -282,12 +282,15 @@ void Node::pause() {
     Director* d = Director::getInstance();
     d->getScheduler()->pauseTarget(this);
     d->getActionManager()->pauseTarget(this);
+    d->getEventDispatcher()->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
     Director* d = Director::getInstance();
     d->getScheduler()->resumeTarget(this);
     d->getActionManager()->resumeTarget(this);
+    // A listener added before the node joined a running scene starts paused; this is where it wakes.
+    d->getEventDispatcher()->resumeEventListenersForTarget(this);
 }
 
 void Node::visit(Renderer& renderer, const Affine& parentToWorld) {

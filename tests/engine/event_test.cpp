@@ -121,6 +121,19 @@ TEST_F(EventTest, BackKeyReachesKeyListenersOfTheRunningScene) {
     EXPECT_EQ(vl::KeyCode::Back, vl::KeyCode::Escape);
 }
 
+TEST_F(EventTest, ListenerAddedBeforeItsNodeJoinsTheSceneHearsOnceTheNodeEnters) {
+    // Screens register their key listener while they are built, before they are on screen.
+    std::vector<int> codes;
+    auto* layer = vl::Layer::create();
+    auto* keys = vl::EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](vl::KeyCode code, vl::Event*) { codes.push_back(static_cast<int>(code)); };
+    dispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
+    h.back();
+    scene->addChild(layer);
+    h.back();
+    EXPECT_EQ(codes, (std::vector<int>{6}));
+}
+
 TEST_F(EventTest, CustomEventsAreDeliveredSynchronouslyByName) {
     int hides = 0, shows = 0;
     void* seen = nullptr;

@@ -1,0 +1,153 @@
+#pragma once
+// A main screen on a fresh install: the shipped images and font (so layouts use the real sizes),
+// a "piece" pack whose release animations last 0.2 s, an exp table chosen per test, and a screen
+// that records what it would open where the story player and memories screen are not wired yet.
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/anim/AnimPackRegistry.h"
+#include "engine/anim/AnimPlayer.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Random.h"
+#include "engine/services/Settings.h"
+#include "game/main/MainScene.h"
+#include "game/rules/ExpManager.h"
+#include "game/rules/HPManager.h"
+#include "game/shell/UserData.h"
+#include "tests/rules/TableDocs.h"
+#include "tests/shell/GameFixture.h"
+
+namespace maintest {
+
+constexpr int kReleaseFrames = 6;  // at 30 per second: 0.2 s
+constexpr const char* kSearchPaths[] = {"effect", "image", "fonts", "movie", "sound", "ss5player"};
+constexpr const char* kCoverAnimations[] = {
+    "piece/puzzle_upperleft",  "piece/puzzle_up",     "piece/puzzle_upperright",
+    "piece/puzzle_left",       "piece/puzzle_center", "piece/puzzle_right",
+    "piece/puzzle_bottomleft", "piece/puzzle_under",  "piece/puzzle_bottomright",
+};
+
+// Stands in for the story player and the memories screen: records the request and pushes an
+// empty scene, so the main screen is hidden and shown again as it will be.
+class RecordingMainScene : public MainScene {
+  public:
+    std::vector<std::pair<int, int>> storiesOpened;
+    std::vector<int> chaptersOpened;
+    int emptyGaugeTaps = 0;
+    int heartEmptyFlows = 0;
+
+    void openStoryScene(int chapter, int story) override {
+        storiesOpened.emplace_back(chapter, story);
+        vl::Director::getInstance()->pushScene(vl::Scene::create());
+    }
+    void openChapterScene(int chapter) override {
+        chaptersOpened.push_back(chapter);
+        vl::Director::getInstance()->pushScene(vl::Scene::create());
+    }
+    void onTapEmptyGauge() override { ++emptyGaugeTaps; }
+    void startHeartEmptyFlow() override { ++heartEmptyFlows; }
+};
+
+class MainSceneTest : public vltest::GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        auto& files = vl::FileUtils::getInstance();
+        std::string assets = std::string(vltest::sourceDir()) + "/assets";
+        files.setDefaultRoot(assets);
+        files.clearSearchPaths();
+        for (const char* path : kSearchPaths) files.addSearchPath(path);
+        files.clearFilenameAliases();
+        ASSERT_TRUE(files.loadFilenameAliases(assets + "/fonts/aliases.json"));
+        ASSERT_TRUE(vl::Settings::getInstance().load(assets + "/settings.json"));
+        auto* director = vl::Director::getInstance();
+        director->setView(vl::View::createDesktop("main test"));
+        director->getView()->setDesignResolutionSize(640, 1280 / (720 / 640.0f),
+                                                     vl::ResolutionPolicy::NoBorder);
+        vl::AnimPackRegistry::getInstance().removeAllPacks();
+        ASSERT_TRUE(vl::AnimPackRegistry::getInstance().addPack(writePiecePack()));
+        vl::Random::seed(7);
+        store()->setAppLeaveTime(static_cast<int>(vl::Clock::now()));
+        store()->setPrologueReadedFlag(true);
+        progressAt({{1000, 10, 0}}, 0, 1, 0);
+    }
+
+    void TearDown() override {
+        vl::AnimPackRegistry::getInstance().removeAllPacks();
+        auto& files = vl::FileUtils::getInstance();
+        files.setDefaultRoot("");
+        files.clearSearchPaths();
+        files.clearFilenameAliases();
+        vl::Settings::getInstance().clear();
+        GameFixture::TearDown();
+    }
+
+    // A fresh install again, for tables of cases.
+    void restart() {
+        TearDown();
+        SetUp();
+    }
+
+    static UserData* store() { return UserData::getInstance(); }
+    static ExpManager* exp() { return ExpManager::getInstance(); }
+    static HPManager* hp() { return HPManager::getInstance(); }
+
+    // The exp table of `rows` (version-1 rules) with the player at `chapter`, `story` and `exp`.
+    static void progressAt(const std::vector<vltest::ChapterRow>& rows, int chapter, int story,
+                           double expNow) {
+        store()->setCurrentChapter(chapter);
+        store()->setCurrentStory(story);
+        store()->setCurrentExp(static_cast<int>(expNow));
+        exp()->reset();
+        ASSERT_TRUE(exp()->createExpTable(vltest::tableDocument(rows)));
+        exp()->setCurrentExp(expNow);
+    }
+
+    static void gaugeAt(double points) {
+        hp()->setCurrentHP(points);
+        hp()->calcRemaingTime();
+    }
+
+    // Builds the screen, runs it and lets its first frame pass.
+    RecordingMainScene* start() {
+        screen_ = vl::makeInit<RecordingMainScene>();
+        vl::Scene* scene = vl::Scene::create();
+        scene->addChild(screen_);
+        vl::Director::getInstance()->runWithScene(scene);
+        harness_->frame();
+        return screen_;
+    }
+
+    vl::Node* child(const std::string& name) const { return screen_->getChildByName(name); }
+
+    std::vector<vl::AnimPlayer*> players(const std::string& pack) const {
+        std::vector<vl::AnimPlayer*> found;
+        for (vl::Node* node : screen_->getChildren()) {
+            auto* player = dynamic_cast<vl::AnimPlayer*>(node);
+            if (player && player->getPackName() == pack) found.push_back(player);
+        }
+        return found;
+    }
+
+    std::string writePiecePack() const {
+        std::string animations;
+        for (const char* name : kCoverAnimations) {
+            if (!animations.empty()) animations += ", ";
+            animations += "\"" + std::string(name) + "\": {\"frames\": " + std::to_string(kReleaseFrames) +
+                          ", \"parts\": []}";
+        }
+        std::string path = dir_ + "/piece.ssbp";
+        std::ofstream(path) << "{\"format\": \"velinora-anim-1\", \"fps\": 30, \"animations\": {"
+                            << animations << "}}";
+        return path;
+    }
+
+    RecordingMainScene* screen_ = nullptr;
+};
+
+}  // namespace maintest

@@ -1,0 +1,216 @@
+// The tap loop of the main screen: taps, long press, level up, the release effect, the gauge, the
+// refill label and the back key, driven through the harness on the virtual clock.
+#include "engine/ui/ClippingNode.h"
+#include "tests/main/MainSceneFixture.h"
+
+namespace maintest {
+namespace {
+
+vl::Vec2 centreOf(vl::Node* node) {
+    return vltest::Harness::centreOf(node);
+}
+
+TEST_F(MainSceneTest, TapSpendsOnePointAddsExpAndWritesBothThrough) {
+    // fever mark shown, tap effects per tap, exp per tap
+    struct Case {
+        bool fever;
+        size_t effects;
+        double expPerTap;
+    } cases[] = {{false, 1, 1.0}, {true, 2, 2.0}};
+    for (const Case& c : cases) {
+        restart();
+        RecordingMainScene* screen = start();
+        if (c.fever) screen->setFeaverSprite(vl::Sprite::create());
+        harness_->tap(screen->getTapSprite());
+        EXPECT_EQ(screen->getTapCount(), 1);
+        EXPECT_EQ(hp()->getCurrentHP(), 169);
+        EXPECT_EQ(store()->getCurrentHP(), 169);
+        EXPECT_DOUBLE_EQ(exp()->getCurrentExp(), c.expPerTap);
+        EXPECT_EQ(store()->getCurrentExp(), static_cast<int>(c.expPerTap));
+        EXPECT_EQ(players("tap_effect").size(), c.effects);
+        EXPECT_NE(child("heart_frame"), nullptr);
+        harness_->tap(screen->getTapSprite());
+        EXPECT_DOUBLE_EQ(exp()->getCurrentExp(), 2 * c.expPerTap);
+        EXPECT_EQ(screen->getStatus(), MainScene::kStatusIdle);
+    }
+}
+
+TEST_F(MainSceneTest, HeldButtonTapsAfterOneAndAHalfSecondsThenEveryHalfSecondAndOnceMoreOnRelease) {
+    RecordingMainScene* screen = start();
+    harness_->touchDown(centreOf(screen->getTapSprite()));
+    // frames held so far, taps counted by then
+    struct Mark {
+        int frames;
+        int taps;
+    } marks[] = {{60, 0}, {89, 0}, {90, 1}, {119, 1}, {120, 2}, {180, 4}};
+    int held = 0;
+    for (const Mark& m : marks) {
+        harness_->frames(m.frames - held);
+        held = m.frames;
+        EXPECT_EQ(screen->getTapCount(), m.taps) << "after " << held << " frames";
+        EXPECT_TRUE(screen->getTouchHold());
+    }
+    harness_->touchUp();
+    EXPECT_EQ(screen->getTapCount(), 5);
+    EXPECT_FALSE(screen->getTouchHold());
+    EXPECT_FALSE(screen->isScheduled(MainScene::kHoldTimer));
+    EXPECT_FALSE(screen->isScheduled(MainScene::kAutoTapTimer));
+    harness_->step(2);
+    EXPECT_EQ(screen->getTapCount(), 5);
+}
+
+TEST_F(MainSceneTest, ReleaseOnAnEmptyGaugeIsNoTapButTheEmptyGaugeHook) {
+    RecordingMainScene* screen = start();
+    gaugeAt(1);                             // after the first frame, whose refill would give a point back
+    harness_->tap(screen->getTapSprite());  // spends the last point
+    EXPECT_EQ(screen->heartEmptyFlows, 1);
+    ASSERT_TRUE(hp()->isEmpty());
+    harness_->tap(screen->getTapSprite());
+    EXPECT_EQ(screen->getTapCount(), 1);
+    EXPECT_EQ(screen->emptyGaugeTaps, 1);
+    EXPECT_DOUBLE_EQ(exp()->getCurrentExp(), 1.0);
+}
+
+TEST_F(MainSceneTest, StoryReleasePlaysTheCoverEffectThenOpensTheStoryAndTheCoverIsGoneAfterItPops) {
+    // Stories every 2 exp; one exp short of story 2, with the last point of the gauge.
+    progressAt({{20, 10, 0}}, 0, 1, 1);
+    RecordingMainScene* screen = start();
+    gaugeAt(1);
+    harness_->tap(screen->getTapSprite());
+    EXPECT_EQ(screen->getStatus(), MainScene::kStatusStoryReleased);
+    EXPECT_EQ(screen->heartEmptyFlows, 0) << "a release never runs the heart-empty flow";
+    EXPECT_TRUE(screen->getShowShareDialog());
+    harness_->tap(screen->getTapSprite());
+    EXPECT_EQ(screen->getTapCount(), 1) << "taps are ignored until the story has opened";
+
+    harness_->frame();
+    EXPECT_EQ(screen->getStatus(), MainScene::kStatusStoryOpening);
+    vl::Node* cover = child("tag_puzzle_6");  // story 2 releases the bottom-left cover
+    ASSERT_NE(cover, nullptr);
+    EXPECT_FALSE(cover->isVisible());
+    auto effects = players("piece");
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0]->getPlayingAnimationName(), "piece/puzzle_bottomleft");
+    EXPECT_EQ(effects[0]->getLocalZOrder(), 4);
+    EXPECT_EQ(effects[0]->getPosition(),
+              vl::Vec2(cover->getBoundingBox().getMidX(), cover->getBoundingBox().getMidY()));
+    EXPECT_TRUE(screen->storiesOpened.empty());
+
+    harness_->step(0.25);
+    ASSERT_EQ(screen->storiesOpened, (std::vector<std::pair<int, int>>{{0, 2}}));
+    EXPECT_EQ(screen->getStatus(), MainScene::kStatusIdle);
+    EXPECT_TRUE(players("piece").empty());
+    EXPECT_FALSE(screen->isRunning()) << "the story player covers the main screen";
+
+    vl::Director::getInstance()->popScene();
+    harness_->frame();
+    EXPECT_TRUE(screen->isRunning());
+    EXPECT_EQ(child("tag_puzzle_6"), nullptr);
+    EXPECT_EQ(screen->getAdCount(), 2);
+}
+
+TEST_F(MainSceneTest, ReleaseWithoutACoverOpensTheStoryAtOnce) {
+    // rows, chapter, story and exp before the tap, story opened
+    struct Case {
+        const char* what;
+        std::vector<vltest::ChapterRow> rows;
+        int chapter, story, expBefore;
+        std::pair<int, int> opened;
+    } cases[] = {
+        {"story 11 of a twelve-story chapter", {{120, 12, 0}}, 0, 10, 99, {0, 11}},
+        {"the last release of the last chapter", {{100, 10, 0}}, 9, 10, 99, {9, 11}},
+    };
+    for (const Case& c : cases) {
+        restart();
+        progressAt(c.rows, c.chapter, c.story, c.expBefore);
+        RecordingMainScene* screen = start();
+        harness_->tap(screen->getTapSprite());
+        ASSERT_EQ(screen->getStatus(), MainScene::kStatusStoryReleased) << c.what;
+        harness_->frame();
+        EXPECT_EQ(screen->storiesOpened, (std::vector<std::pair<int, int>>{c.opened})) << c.what;
+        EXPECT_EQ(screen->getStatus(), MainScene::kStatusIdle) << c.what;
+        EXPECT_TRUE(players("piece").empty()) << c.what;
+    }
+}
+
+TEST_F(MainSceneTest, CompletedChapterOpensTheMemoriesOfTheNewChapterInTheSameTap) {
+    progressAt({{20, 10, 0}}, 0, 10, 19);
+    RecordingMainScene* screen = start();
+    harness_->tap(screen->getTapSprite());
+    EXPECT_EQ(screen->chaptersOpened, std::vector<int>{1});
+    EXPECT_EQ(screen->getStatus(), MainScene::kStatusIdle);
+    EXPECT_TRUE(screen->storiesOpened.empty());
+}
+
+TEST_F(MainSceneTest, FirstVisitOpensThePrologueAndMarksTheChapterReleased) {
+    store()->setPrologueReadedFlag(false);
+    progressAt({{1000, 10, 0}}, 3, 1, 0);
+    RecordingMainScene* screen = start();
+    EXPECT_EQ(screen->storiesOpened, (std::vector<std::pair<int, int>>{{3, 1}}));
+    EXPECT_TRUE(store()->getPrologueReadedFlag());
+    EXPECT_TRUE(store()->getReleaseChapter(3));
+}
+
+TEST_F(MainSceneTest, GaugeIsRebuiltEveryFrameFromTheRefilledHeart) {
+    auto stencilHeight = [this] {
+        auto* clipping = dynamic_cast<vl::ClippingNode*>(child("main_cripping_heart"));
+        return clipping ? clipping->getStencil()->getContentSize().height : -1.0f;
+    };
+    gaugeAt(0);
+    start();
+    EXPECT_EQ(stencilHeight(), 0);
+    EXPECT_EQ(harness_->renderer().visibleAreaOf("heart_gauge.png"), 0) << "0 % draws no heart";
+    gaugeAt(84);
+    harness_->step(12);  // two points back (the one begun counts as back): 86 of 170, 50 %
+    EXPECT_EQ(hp()->getCurrentHP(), 86);
+    EXPECT_EQ(stencilHeight(), 84) << "twice the gauge's 84 units times 50 %";
+    gaugeAt(169);
+    harness_->step(12);
+    EXPECT_EQ(hp()->getPersent(), 100);
+    EXPECT_FLOAT_EQ(harness_->renderer().visibleAreaOf("heart_gauge.png"), 96 * 84) << "100 % draws all";
+}
+
+TEST_F(MainSceneTest, RefillLabelCountsDownMinutesAndSeconds) {
+    // seconds left before the frame (the frame takes 1/60 s off), label text
+    struct Case {
+        float remaining;
+        const char* text;
+    } cases[] = {
+        {65.5f, "回復まで 01:05"}, {2.5f, "回復まで 00:02"}, {1.5f, "回復まで 00:00"}, {0, "回復まで 00:00"}};
+    RecordingMainScene* screen = start();
+    for (const Case& c : cases) {
+        hp()->setRemaingTime(c.remaining);
+        harness_->frame();
+        EXPECT_EQ(screen->getRecoveryTime()->getString(), c.text) << c.remaining;
+    }
+}
+
+TEST_F(MainSceneTest, BackKeyClosesAnOpenDialogFirstAndEndsTheRunOnlyWhenIdle) {
+    // dialog open, tap-loop state, whether the run ends
+    struct Case {
+        const char* dialog;
+        int status;
+        bool ends;
+    } cases[] = {
+        {nullptr, MainScene::kStatusIdle, true},
+        {nullptr, MainScene::kStatusStoryOpening, false},
+        {"tag_custom_dialog", MainScene::kStatusIdle, false},
+        {"tag_hp_empty_dialog", MainScene::kStatusIdle, false},
+        {"tag_share_dialog", MainScene::kStatusIdle, false},
+        {"tag_wall_ad", MainScene::kStatusIdle, false},
+    };
+    for (const Case& c : cases) {
+        restart();
+        RecordingMainScene* screen = start();
+        if (c.dialog) screen->addChild(vl::Node::create(), 200, c.dialog);
+        screen->setStatus(c.status);
+        harness_->back();
+        if (c.dialog) {
+            EXPECT_EQ(child(c.dialog), nullptr) << c.dialog;
+        }
+        EXPECT_EQ(vl::Director::getInstance()->isEnding(), c.ends) << (c.dialog ? c.dialog : "") << c.status;
+    }
+}
+
+}  // namespace
+}  // namespace maintest
