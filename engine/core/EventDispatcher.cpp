@@ -32,7 +32,7 @@ void EventDispatcher::add(EventListener* listener) {
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->registered_) return;
     listener->node_ = node;
-    listener->paused_ = !node->isRunning();
+    listener->paused_ = false;  // a node that is not running yet is silent through isActive()
     add(listener);
 }
 

@@ -289,7 +289,6 @@ void Node::resume() {
     Director* d = Director::getInstance();
     d->getScheduler()->resumeTarget(this);
     d->getActionManager()->resumeTarget(this);
-    // A listener added before the node joined a running scene starts paused; this is where it wakes.
     d->getEventDispatcher()->resumeEventListenersForTarget(this);
 }
 

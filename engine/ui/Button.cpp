@@ -29,8 +29,7 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
 
 void Button::loadTextureNormal(const std::string& file) {
     normal_ = loadOptional(file);
-    setContentSize(normal_.pixels);
-    centreTitle();
+    fitToContent();
 }
 
 void Button::loadTexturePressed(const std::string& file) {
@@ -60,7 +59,8 @@ Label* Button::ensureTitle() {
     return title_;
 }
 
-void Button::centreTitle() {
+void Button::fitToContent() {
+    setContentSize(normal_.ok || !title_ ? normal_.pixels : title_->getContentSize());
     if (!title_) return;
     const Size& s = getContentSize();
     title_->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -70,7 +70,7 @@ void Button::centreTitle() {
 void Button::setTitleText(const std::string& text) {
     if (text.empty() && !title_) return;
     ensureTitle()->setString(text);
-    centreTitle();
+    fitToContent();
 }
 
 std::string Button::getTitleText() const {
@@ -80,11 +80,13 @@ std::string Button::getTitleText() const {
 void Button::setTitleFontName(const std::string& fontFile) {
     titleFont_ = fontFile;
     if (title_) title_->setFontFile(fontFile);
+    fitToContent();
 }
 
 void Button::setTitleFontSize(float size) {
     titleFontSize_ = size;
     if (title_) title_->setFontSize(size);
+    fitToContent();
 }
 
 void Button::setTitleColor(const Color3B& color) {

@@ -1,7 +1,8 @@
 #pragma once
 // A button from image files: the normal image, a pressed image shown while the finger is on it, and
-// an optional disabled image. The content size is the normal image's size. An optional title is
-// drawn centred over the image. Images can be replaced at any time with loadTextures.
+// an optional disabled image. The content size is the normal image's size, or the title's size for
+// a button without images (a text button). An optional title is drawn centred over the image. Images can be
+// replaced at any time with loadTextures.
 #include <string>
 
 #include "engine/ui/ImageInfo.h"
@@ -51,7 +52,7 @@ class Button : public Widget {
 
     const ImageInfo& currentImage() const;
     Label* ensureTitle();
-    void centreTitle();
+    void fitToContent();
 };
 
 }  // namespace vl

@@ -18,6 +18,17 @@ std::string openableFont(const std::string& name) {
     return Font::get(path) ? path : "";
 }
 
+// The alias file maps the default font's name to a font installed on the system. Start-up may load
+// it; if it did not, it is loaded here the first time a label needs it (once per asset root).
+bool loadFontAliasesOnce() {
+    static std::set<std::string> tried;
+    FileUtils& files = FileUtils::getInstance();
+    std::string file =
+        Settings::getInstance().getString(Label::kFontAliasesSetting, Label::kBuiltInFontAliases);
+    if (!tried.insert(files.getDefaultRoot() + "\n" + file).second) return false;
+    return files.loadFilenameAliases(file);
+}
+
 void reportOnce(const std::string& key, const std::string& message) {
     static std::set<std::string> reported;
     if (reported.insert(key).second) logWarning("label", message);
@@ -49,6 +60,7 @@ void Label::resolveFont() {
     if (!fontPath_.empty()) return;
     std::string fallback = Settings::getInstance().getString(kDefaultFontSetting, kBuiltInDefaultFont);
     fontPath_ = openableFont(fallback);
+    if (fontPath_.empty() && loadFontAliasesOnce()) fontPath_ = openableFont(fallback);
     if (fontPath_.empty()) {
         reportOnce(fontFile_ + "\n" + fallback,
                    "font \"" + fontFile_ + "\" and the default font \"" + fallback + "\" are both unusable");

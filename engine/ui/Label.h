@@ -3,7 +3,8 @@
 // line by its hinted advances, and one line height per line; with dimensions, the given width (and
 // height, when not 0) instead. Lines break at "\n" and, with a width, wrap inside it.
 // A font that cannot be found or opened is replaced by the configured default font
-// (setting "default_font", a name looked up through FileUtils like any other).
+// (setting "default_font", a name looked up through FileUtils like any other; its filename alias
+// comes from the file named by the setting "font_aliases").
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class Label : public Node {
   public:
     static constexpr const char* kDefaultFontSetting = "default_font";
     static constexpr const char* kBuiltInDefaultFont = "hiragino_std_w5.otf";
+    static constexpr const char* kFontAliasesSetting = "font_aliases";
+    static constexpr const char* kBuiltInFontAliases = "fonts/aliases.json";
 
     // Never null: a missing font falls back to the default font.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,

@@ -147,7 +147,8 @@ std::vector<TextLine> layoutText(const std::string& utf8, Font* font, float pixe
     size_t begin = 0;
     for (size_t i = 0; i <= glyphs.size(); ++i) {
         if (i == glyphs.size() || glyphs[i].c == '\n') {
-            wrapper.paragraph(begin, i, lines);
+            bool crlf = i > begin && i < glyphs.size() && glyphs[i - 1].c == '\r';  // text saved on Windows
+            wrapper.paragraph(begin, crlf ? i - 1 : i, lines);
             begin = i + 1;
         }
     }

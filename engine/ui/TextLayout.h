@@ -1,5 +1,5 @@
 #pragma once
-// Breaks UTF-8 text into lines: at every "\n", and, when a width is given, wherever the next
+// Breaks UTF-8 text into lines: at every "\n" (or "\r\n"), and, when a width is given, wherever the next
 // character would overflow it. Latin text breaks after spaces (a word longer than the width is cut);
 // Japanese and other wide text breaks between any two characters, except before closing
 // punctuation and small kana, which stay with the character before them.

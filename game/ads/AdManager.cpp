@@ -11,10 +11,30 @@
 #include "engine/services/Json.h"
 #include "engine/services/Random.h"
 #include "engine/services/Settings.h"
+#include "game/ads/AdWebView.h"
 
 namespace {
 
 const char* const kLogTag = "AdManager";
+
+// Pages of the two web slots, under the server base.
+const char* const kBannerPage = "/gr_ads/ads/and_brisomel/banner_top.html";
+const char* const kHikePage = "/velinora/and/hike.html";
+const char* const kIconPage = "/gr_ads/icon_ads/and_brisomel/icon_banner_main.html";
+const char* const kIconPage2 = "/gr_ads/icon_ads/and_brisomel/icon_banner_main2.html";
+const char* const kSecondIconSlot = "icon_ad_main2";
+const vl::Size kBannerSize(640, 100);
+const vl::Size kIconSize(228, 114);
+
+std::string serverUrl(const char* path) {
+    return vl::Settings::getInstance().getString("server_base") + path;
+}
+
+void placeSlot(vl::Node* layer, AdWebView* view, const vl::Vec2& position, const std::string& name) {
+    view->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
+    view->setPosition(position);
+    layer->addChild(view, 0, name);
+}
 
 // Names compared as unsigned bytes, so the order never depends on the JSON library's map.
 bool byteOrder(const AdInfo& a, const AdInfo& b) {
@@ -141,4 +161,20 @@ std::string AdManager::choiceAd(int total, const std::vector<AdInfo>& list) cons
         start += weight;
     }
     return "";
+}
+
+void AdManager::showBannerAd(vl::Node* layer, const vl::Vec2& position, const std::string& name) {
+    const char* page = choiceBannerAd() == "hike" ? kHikePage : kBannerPage;
+    if (!layer) return;
+    if (AdWebView* view = AdWebView::create(kBannerSize, serverUrl(page)))
+        placeSlot(layer, view, position, name);
+}
+
+void AdManager::showIconAd(vl::Node* layer, const vl::Vec2& position, const std::string& name) {
+    if (choiceIconAd() != "webview" || !layer) return;
+    const char* page = name == kSecondIconSlot ? kIconPage2 : kIconPage;
+    AdWebView* view = AdWebView::create(kIconSize, serverUrl(page));
+    if (!view) return;
+    view->setScrollEnabled(false);
+    placeSlot(layer, view, position, name);
 }

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Types.h"
 #include "game/ads/AdInfo.h"
+
+namespace vl {
+class Node;
+}
 
 class AdManager {
   public:
@@ -40,6 +45,14 @@ class AdManager {
     std::string choiceIconAd() const { return choiceAd(iconTotal, iconAds); }
     std::string choiceWallAd() const { return choiceAd(wallTotal, wallAds); }
     std::string choiceInterstitialAd() const { return choiceAd(interstitialTotal, interstitialAds); }
+
+    // The banner slot: the hike page when the draw gives "hike", the banner page otherwise (also with
+    // no configuration), in a 640 x 100 ad web view centred at `position`, added to `layer` at
+    // z-order 0 under `name`.
+    void showBannerAd(vl::Node* layer, const vl::Vec2& position, const std::string& name);
+    // The icon slot: only when the draw gives "webview"; the "icon_ad_main2" page for that name, the
+    // first icon page for any other; 228 x 114, not scrollable, centred at `position`, z-order 0.
+    void showIconAd(vl::Node* layer, const vl::Vec2& position, const std::string& name);
 
     // Lists in ascending byte order of the network names; each total is the sum of its weights.
     const std::vector<AdInfo>& getBannerAds() const { return bannerAds; }

@@ -15,6 +15,8 @@
 #include "game/shell/Analytics.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
+#include "game/story/ChapterScene.h"
+#include "game/story/StoryScene.h"
 
 namespace {
 
@@ -356,6 +358,17 @@ void MainScene::playLevelUpCallback(vl::AnimPlayer* player) {
     openStoryScene(expRules()->getCurrentChapter(), store()->getCurrentStory());
     setStatus(kStatusIdle);
     changeMainPuzzleSprite();
+}
+
+// A screen that cannot be built (it says so itself) is not pushed; the tap loop goes on.
+void MainScene::openStoryScene(int chapter, int story) {
+    if (StoryScene* scene = StoryScene::createWithChapter(chapter, story))
+        vl::Director::getInstance()->pushScene(scene);
+}
+
+void MainScene::openChapterScene(int chapter) {
+    if (ChapterScene* scene = ChapterScene::createWithChapter(chapter))
+        vl::Director::getInstance()->pushScene(scene);
 }
 
 // ---- The per-frame step ----

@@ -101,9 +101,9 @@ class MainScene : public vl::Layer {
     void playStoryReleaseEffect(int story);
     void showChapterPointIcon();
 
-    // Where the story player and the memories screen are opened.
-    virtual void openStoryScene(int chapter, int story);
-    virtual void openChapterScene(int chapter);
+    // Push the story player and the memories screen over this screen.
+    void openStoryScene(int chapter, int story);
+    void openChapterScene(int chapter);
 
     // Hook points of the menus and incentive flows.
     virtual void initHeaderButtons();

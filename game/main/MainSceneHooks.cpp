@@ -2,12 +2,6 @@
 // Until each is built its hook does nothing.
 #include "game/main/MainScene.h"
 
-// TODO(story): push StoryScene::createWithChapter(chapter, story) once the story player is on main.
-void MainScene::openStoryScene(int /*chapter*/, int /*story*/) {}
-
-// TODO(story): push ChapterScene::createWithChapter(chapter) once the memories screen is on main.
-void MainScene::openChapterScene(int /*chapter*/) {}
-
 // Filled by the menus: the heart-recovery, tap x2 and settings buttons above the picture.
 void MainScene::initHeaderButtons() {}
 

@@ -111,6 +111,34 @@ TEST_F(EventTest, ListenersOfAPushedOverSceneAreSilent) {
     EXPECT_EQ(log, (std::vector<std::string>{"top.began", "top.ended"}));
 }
 
+// Screens attach their listeners while they are built, before they are on the stage.
+TEST_F(EventTest, ListenerAddedBeforeItsNodeIsRunningHearsOnceItEnters) {
+    auto* node = vl::Node::create();
+    node->setContentSize(vl::Size(640, 1000));
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [this](vl::Touch*, vl::Event*) {
+        log.push_back("began");
+        return true;
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+    h.tapAt(vl::Vec2(10, 10));
+    EXPECT_TRUE(log.empty());
+    scene->addChild(node);
+    h.tapAt(vl::Vec2(10, 10));
+    EXPECT_EQ(log, (std::vector<std::string>{"began"}));
+}
+
+TEST_F(EventTest, PausedNodeIgnoresTouchesUntilResumed) {
+    addTouchNode(scene, "node", 0, true, false);
+    auto* node = scene->getChildByName("node");
+    node->pause();
+    h.tapAt(vl::Vec2(10, 10));
+    EXPECT_TRUE(log.empty());
+    node->resume();
+    h.tapAt(vl::Vec2(10, 10));
+    EXPECT_EQ(log, (std::vector<std::string>{"node.began", "node.ended"}));
+}
+
 TEST_F(EventTest, BackKeyReachesKeyListenersOfTheRunningScene) {
     std::vector<int> codes;
     auto* keys = vl::EventListenerKeyboard::create();
@@ -119,19 +147,6 @@ TEST_F(EventTest, BackKeyReachesKeyListenersOfTheRunningScene) {
     h.back();
     EXPECT_EQ(codes, (std::vector<int>{6}));
     EXPECT_EQ(vl::KeyCode::Back, vl::KeyCode::Escape);
-}
-
-TEST_F(EventTest, ListenerAddedBeforeItsNodeJoinsTheSceneHearsOnceTheNodeEnters) {
-    // Screens register their key listener while they are built, before they are on screen.
-    std::vector<int> codes;
-    auto* layer = vl::Layer::create();
-    auto* keys = vl::EventListenerKeyboard::create();
-    keys->onKeyReleased = [&](vl::KeyCode code, vl::Event*) { codes.push_back(static_cast<int>(code)); };
-    dispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
-    h.back();
-    scene->addChild(layer);
-    h.back();
-    EXPECT_EQ(codes, (std::vector<int>{6}));
 }
 
 TEST_F(EventTest, CustomEventsAreDeliveredSynchronouslyByName) {

@@ -146,3 +146,22 @@ TEST(LayerColorTest, DrawsOneSolidRectInItsColourAndOpacity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ButtonTest, ButtonWithoutImagesIsAsLargeAsItsTitleAndTakesTaps) {
+    auto* skip = vl::Button::create();
+    skip->setTitleFontName("hiragino_std_w5.otf");
+    skip->setTitleText("Skip >>");
+    skip->setTitleFontSize(25);
+    skip->setPosition(200, 900);
+    scene->addChild(skip);
+    EXPECT_EQ(skip->getContentSize(), skip->getTitleLabel()->getContentSize());
+    EXPECT_GT(skip->getContentSize().width, 0);
+    bool ended = false;
+    skip->addTouchEventListener([&](vl::Ref*, Type t) { ended |= t == Type::ENDED; });
+    h.tap(skip);
+    EXPECT_TRUE(ended);
+}
+
+}  // namespace

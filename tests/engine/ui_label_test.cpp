@@ -71,6 +71,9 @@ TEST_F(LabelTest, LineBreaksStackWholeLinesAndTheWidestLineSetsTheWidth) {
     EXPECT_EQ(three->getStringNumLines(), 3);
     EXPECT_EQ(three->getContentSize().height, 3 * one->getContentSize().height);
     EXPECT_EQ(two->getContentSize().width, wide->getContentSize().width);
+    auto* windows = vl::Label::createWithTTF("あいう\r\nあいうえお", "hiragino_std_w5.otf", 28);
+    EXPECT_EQ(windows->getContentSize(), two->getContentSize());
+    EXPECT_EQ(windows->getLines()[0].utf8, "あいう");
 }
 
 TEST_F(LabelTest, LongTextWrapsInsideTheWidthWithoutLosingCharacters) {
@@ -153,6 +156,13 @@ TEST_F(LabelTest, MissingFontFallsBackToTheDefaultFontWithOneLogLine) {
     // A file that exists but is no font is treated the same.
     uitest::writeBytes(dir + "/broken.ttf", "not a font");
     EXPECT_EQ(vl::Label::createWithTTF("x", "broken.ttf", 24)->getFontPath(), kJapaneseFont);
+}
+
+TEST_F(LabelTest, DefaultFontAliasIsLoadedFromTheAssetsWhenStartUpDidNot) {
+    auto& files = vl::FileUtils::getInstance();
+    files.clearFilenameAliases();
+    files.setDefaultRoot(std::string(vltest::sourceDir()) + "/assets");
+    EXPECT_EQ(vl::Label::createWithTTF("あ", "hiragino_std_w5.otf", 20)->getFontPath(), kJapaneseFont);
 }
 
 TEST_F(LabelTest, InvalidUtf8IsMeasuredAsReplacementCharactersNotDropped) {

@@ -1,7 +1,7 @@
 #pragma once
-// A main screen on a fresh install: the shipped images and font (so layouts use the real sizes),
-// a "piece" pack whose release animations last 0.2 s, an exp table chosen per test, and a screen
-// that records what it would open where the story player and memories screen are not wired yet.
+// A main screen on a fresh install: the shipped assets (so layouts use the real sizes), a "piece"
+// pack whose release animations last 0.2 s, an exp table chosen per test, and a screen that counts
+// the calls of the heart-empty hooks, which the incentive flows fill later.
 #include <fstream>
 #include <string>
 #include <utility>
@@ -19,6 +19,8 @@
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/UserData.h"
+#include "game/story/ChapterScene.h"
+#include "game/story/StoryScene.h"
 #include "tests/rules/TableDocs.h"
 #include "tests/shell/GameFixture.h"
 
@@ -32,23 +34,11 @@ constexpr const char* kCoverAnimations[] = {
     "piece/puzzle_bottomleft", "piece/puzzle_under",  "piece/puzzle_bottomright",
 };
 
-// Stands in for the story player and the memories screen: records the request and pushes an
-// empty scene, so the main screen is hidden and shown again as it will be.
 class RecordingMainScene : public MainScene {
   public:
-    std::vector<std::pair<int, int>> storiesOpened;
-    std::vector<int> chaptersOpened;
     int emptyGaugeTaps = 0;
     int heartEmptyFlows = 0;
 
-    void openStoryScene(int chapter, int story) override {
-        storiesOpened.emplace_back(chapter, story);
-        vl::Director::getInstance()->pushScene(vl::Scene::create());
-    }
-    void openChapterScene(int chapter) override {
-        chaptersOpened.push_back(chapter);
-        vl::Director::getInstance()->pushScene(vl::Scene::create());
-    }
     void onTapEmptyGauge() override { ++emptyGaugeTaps; }
     void startHeartEmptyFlow() override { ++heartEmptyFlows; }
 };
@@ -121,6 +111,13 @@ class MainSceneTest : public vltest::GameFixture {
         vl::Director::getInstance()->runWithScene(scene);
         harness_->frame();
         return screen_;
+    }
+
+    // The screen on top once pending scene switches have happened; nullptr when it is another kind.
+    template <class T>
+    T* onTop() {
+        harness_->frame();
+        return dynamic_cast<T*>(vl::Director::getInstance()->getRunningScene());
     }
 
     vl::Node* child(const std::string& name) const { return screen_->getChildByName(name); }

@@ -72,8 +72,9 @@ TEST_F(MainSceneTest, ReleaseOnAnEmptyGaugeIsNoTapButTheEmptyGaugeHook) {
 }
 
 TEST_F(MainSceneTest, StoryReleasePlaysTheCoverEffectThenOpensTheStoryAndTheCoverIsGoneAfterItPops) {
-    // Stories every 2 exp; one exp short of story 2, with the last point of the gauge.
-    progressAt({{20, 10, 0}}, 0, 1, 1);
+    // Stories every 2 exp; one exp short of story 2 of the third chapter (a shipped story), with
+    // the last point of the gauge.
+    progressAt({{20, 10, 0}}, 2, 1, 1);
     RecordingMainScene* screen = start();
     gaugeAt(1);
     harness_->tap(screen->getTapSprite());
@@ -94,13 +95,14 @@ TEST_F(MainSceneTest, StoryReleasePlaysTheCoverEffectThenOpensTheStoryAndTheCove
     EXPECT_EQ(effects[0]->getLocalZOrder(), 4);
     EXPECT_EQ(effects[0]->getPosition(),
               vl::Vec2(cover->getBoundingBox().getMidX(), cover->getBoundingBox().getMidY()));
-    EXPECT_TRUE(screen->storiesOpened.empty());
+    EXPECT_FALSE(store()->getReleaseChapterStory(2, 2));
 
     harness_->step(0.25);
-    ASSERT_EQ(screen->storiesOpened, (std::vector<std::pair<int, int>>{{0, 2}}));
     EXPECT_EQ(screen->getStatus(), MainScene::kStatusIdle);
     EXPECT_TRUE(players("piece").empty());
-    EXPECT_FALSE(screen->isRunning()) << "the story player covers the main screen";
+    ASSERT_NE(onTop<StoryScene>(), nullptr) << "the story player covers the main screen";
+    EXPECT_FALSE(screen->isRunning());
+    EXPECT_TRUE(store()->getReleaseChapterStory(2, 2)) << "story 2 of chapter 2 was opened";
 
     vl::Director::getInstance()->popScene();
     harness_->frame();
@@ -110,15 +112,14 @@ TEST_F(MainSceneTest, StoryReleasePlaysTheCoverEffectThenOpensTheStoryAndTheCove
 }
 
 TEST_F(MainSceneTest, ReleaseWithoutACoverOpensTheStoryAtOnce) {
-    // rows, chapter, story and exp before the tap, story opened
+    // rows, chapter, story and exp before the tap; story 11 of the chapter opens
     struct Case {
         const char* what;
         std::vector<vltest::ChapterRow> rows;
         int chapter, story, expBefore;
-        std::pair<int, int> opened;
     } cases[] = {
-        {"story 11 of a twelve-story chapter", {{120, 12, 0}}, 0, 10, 99, {0, 11}},
-        {"the last release of the last chapter", {{100, 10, 0}}, 9, 10, 99, {9, 11}},
+        {"story 11 of a twelve-story chapter", {{120, 12, 0}}, 0, 10, 99},
+        {"the last release of the last chapter", {{100, 10, 0}}, 9, 10, 99},
     };
     for (const Case& c : cases) {
         restart();
@@ -127,9 +128,10 @@ TEST_F(MainSceneTest, ReleaseWithoutACoverOpensTheStoryAtOnce) {
         harness_->tap(screen->getTapSprite());
         ASSERT_EQ(screen->getStatus(), MainScene::kStatusStoryReleased) << c.what;
         harness_->frame();
-        EXPECT_EQ(screen->storiesOpened, (std::vector<std::pair<int, int>>{c.opened})) << c.what;
         EXPECT_EQ(screen->getStatus(), MainScene::kStatusIdle) << c.what;
         EXPECT_TRUE(players("piece").empty()) << c.what;
+        EXPECT_NE(onTop<StoryScene>(), nullptr) << c.what;
+        EXPECT_TRUE(store()->getReleaseChapterStory(c.chapter, 11)) << c.what;
     }
 }
 
@@ -137,16 +139,17 @@ TEST_F(MainSceneTest, CompletedChapterOpensTheMemoriesOfTheNewChapterInTheSameTa
     progressAt({{20, 10, 0}}, 0, 10, 19);
     RecordingMainScene* screen = start();
     harness_->tap(screen->getTapSprite());
-    EXPECT_EQ(screen->chaptersOpened, std::vector<int>{1});
     EXPECT_EQ(screen->getStatus(), MainScene::kStatusIdle);
-    EXPECT_TRUE(screen->storiesOpened.empty());
+    EXPECT_EQ(exp()->getCurrentChapter(), 1);
+    EXPECT_NE(onTop<ChapterScene>(), nullptr);
 }
 
 TEST_F(MainSceneTest, FirstVisitOpensThePrologueAndMarksTheChapterReleased) {
     store()->setPrologueReadedFlag(false);
     progressAt({{1000, 10, 0}}, 3, 1, 0);
-    RecordingMainScene* screen = start();
-    EXPECT_EQ(screen->storiesOpened, (std::vector<std::pair<int, int>>{{3, 1}}));
+    start();
+    EXPECT_NE(onTop<StoryScene>(), nullptr);
+    EXPECT_TRUE(store()->getReleaseChapterStory(3, 1)) << "story 1 of chapter 3 was opened";
     EXPECT_TRUE(store()->getPrologueReadedFlag());
     EXPECT_TRUE(store()->getReleaseChapter(3));
 }

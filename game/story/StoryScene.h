@@ -1,0 +1,127 @@
+#pragma once
+// The story player: plays the records of one chapter script, one at a time, over a paper frame.
+// Single-story mode reads one story to its end; chapter mode (story -1) replays every released
+// story of a chapter and lets the reader step back. The scene is pushed over the screen that opens
+// it and leaves by popping itself.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "game/story/ScriptParser.h"
+#include "game/story/Sinario.h"
+
+class StoryScene : public vl::Scene {
+  public:
+    // Names of the nodes that records add for a while, and of the three buttons.
+    static constexpr const char* kLetterBgName = "tag_letter_bg";
+    static constexpr const char* kLetterImageName = "tag_letter_image";
+    static constexpr const char* kMovieCoverName = "tag_bg_movie_play";
+    static constexpr const char* kMovieSkipName = "tag_movie_skip_btn";
+    static constexpr const char* kPlayerViewName = "tag_pleyer_view";
+    static constexpr const char* kPreButtonName = "button_pre";
+    static constexpr const char* kNextButtonName = "button_next";
+    static constexpr const char* kBackButtonName = "button_back";
+    static constexpr const char* kAdHideEvent = "event_key_ad_hide";
+    static constexpr const char* kAdVisibleEvent = "event_key_ad_visible";
+    static constexpr float kTypingInterval = 0.02f;
+
+    // What the video player reports about a movie.
+    enum class VideoEvent { Playing, Paused, Stopped, Completed };
+
+    // Null when building fails. The caller pushes the scene.
+    static StoryScene* createWithChapter(int chapter, int story);
+    static StoryScene* createWithChapter(int chapter);
+
+    virtual bool initWithChapter(int chapter, int story);
+
+    virtual bool getSkip() const { return skip; }
+    virtual void setSkip(bool value) { skip = value; }
+    virtual bool getBackAllways() const { return backAllways; }
+    virtual void setBackAllways(bool value) { backAllways = value; }
+    virtual int getTextCount() const { return textCount; }
+    virtual void setTextCount(int value) { textCount = value; }
+    virtual int getSinarioCount() const { return sinarioCount; }
+    virtual void setSinarioCount(int value) { sinarioCount = value; }
+    virtual vl::Sprite* getStoryBg() const { return storyBg.get(); }
+    virtual void setStoryBg(vl::Sprite* node) { storyBg = node; }
+    virtual vl::Label* getStoryLabel() const { return storyLabel.get(); }
+    virtual void setStoryLabel(vl::Label* node) { storyLabel = node; }
+    virtual vl::Button* getNextButton() const { return nextButton.get(); }
+    virtual void setNextButton(vl::Button* node) { nextButton = node; }
+    virtual vl::Button* getPreButton() const { return preButton.get(); }
+    virtual void setPreButton(vl::Button* node) { preButton = node; }
+    virtual vl::Button* getBackButton() const { return backButton.get(); }
+    virtual void setBackButton(vl::Button* node) { backButton = node; }
+
+    // Parses "story/chapter%d.txt" into the record list (chapter mode for story -1).
+    void readStory(int chapter, int story);
+    static void strReplace(std::string& str, const std::string& from, const std::string& to) {
+        ::strReplace(str, from, to);
+    }
+    const std::vector<Sinario>& getSinarioList() const { return sinarioList; }
+
+    void showSinario();
+    void startNextSinario();
+    void startPreSinario();
+    bool isPreButtonoEnable() const;
+    void startStory(float dt);
+    void endStroy();
+    void startEffect(Sinario record);
+    void endEffect();
+    void startMovie(Sinario record);
+    void endMovie();
+    void videoEventCallback(vl::Ref* sender, VideoEvent event);
+    void startLetter(Sinario record);
+    void endLetter();
+    void startEnding(Sinario record);
+    void endEnding();
+    void showLastImage();
+    vl::Button* createPreNextButton(bool previous, const std::function<void(vl::Ref*)>& handler);
+    vl::Button* createSceneEndButton();
+    void onKeyReleased(vl::KeyCode code, vl::Event* event);
+
+    void onEnter() override;
+
+  protected:
+    StoryScene() = default;
+
+  private:
+    std::vector<Sinario> sinarioList;
+    bool skip = false;
+    bool backAllways = false;
+    int textCount = 0;
+    int sinarioCount = 0;
+    vl::RefPtr<vl::Sprite> storyBg;
+    vl::RefPtr<vl::Label> storyLabel;
+    vl::RefPtr<vl::Button> nextButton;
+    vl::RefPtr<vl::Button> preButton;
+    vl::RefPtr<vl::Button> backButton;
+
+    int chapter_ = 0;
+    bool leaving_ = false;
+    bool movieEnding_ = false;
+    // Whether this scene hid the banner or paused the music and owes the undoing.
+    bool adHidden_ = false;
+    bool musicPaused_ = false;
+
+    bool isLastSinario() const { return sinarioCount + 1 >= static_cast<int>(sinarioList.size()); }
+    // Pops the scene once, however many ways ask for it in one frame.
+    void leave();
+    void hideAd();
+    void showAd();
+    void pauseMusic();
+    void resumeMusic();
+    void buildLayout();
+    void registerKeyListener();
+    void registerTouchListener();
+    void startText();
+    void onNextButton();
+    void onHomeButton();
+    void addEndingPicture(int step);
+};

@@ -1,0 +1,66 @@
+#include "tests/desktop/DesktopFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/View.h"
+
+namespace desktoptest {
+
+TempDir::TempDir() {
+    char pattern[] = "/tmp/velinora_desktop_XXXXXX";
+    const char* made = mkdtemp(pattern);
+    path_ = made ? made : "/tmp";
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    if (path_ != "/tmp") std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::write(const std::string& name, const std::string& content) const {
+    std::filesystem::path target = std::filesystem::path(path_) / name;
+    std::filesystem::create_directories(target.parent_path());
+    std::ofstream(target, std::ios::binary) << content;
+}
+
+std::unique_ptr<vl::SdlBackend> offscreenBackend(vl::Size frame) {
+    vl::SdlBackendOptions options;
+    options.frame = frame;
+    options.offscreen = true;
+    auto backend = std::make_unique<vl::SdlBackend>(options);
+    if (!backend->ok()) return backend;
+    vl::Director* director = vl::Director::getInstance();
+    director->setView(vl::View::createDesktop("test"));
+    director->getView()->setDesignResolutionSize(640, 1136, vl::ResolutionPolicy::NoBorder);
+    return backend;
+}
+
+vl::Color4B pixelAt(SDL_Surface* surface, vl::Vec2 framePixel) {
+    int x = int(framePixel.x), y = int(framePixel.y);
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return vl::Color4B(0, 0, 0, 0);
+    const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+    return vl::Color4B(p[0], p[1], p[2], p[3]);
+}
+
+vl::Vec2 worldToFrame(vl::Vec2 world) {
+    return vl::Director::getInstance()->getView()->designToFrame(world);
+}
+
+void SolidNode::draw(vl::Renderer& renderer, const vl::Affine& toWorld) {
+    renderer.drawSolid(toWorld, vl::Rect(0, 0, getContentSize().width, getContentSize().height),
+                       vl::Color4B(getColor(), getDisplayedOpacity()));
+}
+
+void ImageNode::draw(vl::Renderer& renderer, const vl::Affine& toWorld) {
+    renderer.drawImage(path_, vl::Rect(), toWorld,
+                       vl::Rect(0, 0, getContentSize().width, getContentSize().height),
+                       vl::Color4B(getColor(), getDisplayedOpacity()));
+}
+
+void ClipNode::beforeChildren(vl::Renderer& renderer, const vl::Affine& toWorld) {
+    renderer.pushClip(toWorld.applyToRect(vl::Rect(0, 0, getContentSize().width, getContentSize().height)));
+}
+
+}  // namespace desktoptest

@@ -1,0 +1,68 @@
+#pragma once
+// Shared pieces of the desktop tests: an off-screen SDL backend, a temporary folder, pixel probes
+// and minimal nodes that draw through the Renderer.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/Scene.h"
+
+namespace desktoptest {
+
+// A fresh folder under /tmp, removed with everything in it at the end of the test.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& content) const;
+
+  private:
+    std::string path_;
+};
+
+// An off-screen backend with a view of `frame` pixels and a 640-wide design on it.
+std::unique_ptr<vl::SdlBackend> offscreenBackend(vl::Size frame = vl::Size(720, 1280));
+
+// The colour of one frame pixel of a captured surface (RGBA32).
+vl::Color4B pixelAt(SDL_Surface* surface, vl::Vec2 framePixel);
+// The frame pixel under a world (design) point, through the director's view.
+vl::Vec2 worldToFrame(vl::Vec2 world);
+
+// Nodes that draw their content rectangle.
+class SolidNode : public vl::Node {
+  public:
+    void draw(vl::Renderer& renderer, const vl::Affine& toWorld) override;
+};
+class ImageNode : public vl::Node {
+  public:
+    explicit ImageNode(std::string path) : path_(std::move(path)) {}
+    void draw(vl::Renderer& renderer, const vl::Affine& toWorld) override;
+
+  private:
+    std::string path_;
+};
+class ClipNode : public vl::Node {
+  public:
+    void beforeChildren(vl::Renderer& renderer, const vl::Affine& toWorld) override;
+    void afterChildren(vl::Renderer& renderer, const vl::Affine&) override { renderer.popClip(); }
+};
+
+template <class T, class... A>
+T* place(vl::Node* parent, vl::Rect box, vl::Color3B color = vl::Color3B::white(), A&&... args) {
+    T* node = vl::make<T>(std::forward<A>(args)...);
+    node->setContentSize(box.size);
+    node->setPosition(box.origin);
+    node->setColor(color);
+    parent->addChild(node);
+    return node;
+}
+
+}  // namespace desktoptest

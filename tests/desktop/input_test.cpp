@@ -1,0 +1,147 @@
+// Window events through SDL's own queue: the mouse is the finger, Escape and Backspace are the back
+// key, the window going away and coming back are the application's background and foreground hooks.
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "tests/desktop/DesktopFixture.h"
+
+namespace desktoptest {
+namespace {
+
+using vl::Rect;
+using vl::Vec2;
+
+class RecordingApp : public vl::Application {
+  public:
+    std::vector<std::string> hooks;
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { hooks.push_back("background"); }
+    void applicationWillEnterForeground() override { hooks.push_back("foreground"); }
+};
+
+void pushMouse(Uint32 type, Vec2 framePixel) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = int(framePixel.x);
+        e.motion.y = int(framePixel.y);
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(framePixel.x);
+        e.button.y = int(framePixel.y);
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    }
+    SDL_PushEvent(&e);
+}
+
+void pushKey(SDL_Keycode sym, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    SDL_PushEvent(&e);
+}
+
+void pushWindow(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+}
+
+// A button-like listener on a 200x100 node: claims touches that start on it and logs each phase
+// with whether the finger is on the node.
+class InputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        backend_ = offscreenBackend();
+        ASSERT_TRUE(backend_->ok()) << backend_->error();
+        backend_->launch(app_);
+        auto* scene = vl::Scene::create();
+        button_ = place<SolidNode>(scene, Rect(220, 500, 200, 100));
+        // Listeners join once the scene runs: one added to a node that is not running yet stays
+        // paused in the dispatcher as it stands.
+        vl::Director::getInstance()->runWithScene(scene);
+        backend_->frame();
+        auto* touch = vl::EventListenerTouchOneByOne::create();
+        auto on = [this](vl::Touch* t) {
+            return button_->getWorldBoundingBox().containsPoint(t->getLocation());
+        };
+        touch->onTouchBegan = [this, on](vl::Touch* t, vl::Event*) {
+            if (!on(t)) return false;
+            log_.push_back("began");
+            return true;
+        };
+        touch->onTouchMoved = [this, on](vl::Touch* t, vl::Event*) {
+            log_.push_back(on(t) ? "moved on" : "moved off");
+        };
+        touch->onTouchEnded = [this, on](vl::Touch* t, vl::Event*) {
+            log_.push_back(on(t) ? "ended on" : "ended off");
+        };
+        touch->onTouchCancelled = [this](vl::Touch*, vl::Event*) { log_.push_back("cancelled"); };
+        auto* keys = vl::EventListenerKeyboard::create();
+        keys->onKeyPressed = [this](vl::KeyCode code, vl::Event*) {
+            log_.push_back("key down " + std::to_string(int(code)));
+        };
+        keys->onKeyReleased = [this](vl::KeyCode code, vl::Event*) {
+            log_.push_back("key up " + std::to_string(int(code)));
+        };
+        vl::EventDispatcher* events = vl::Director::getInstance()->getEventDispatcher();
+        events->addEventListenerWithSceneGraphPriority(touch, button_);
+        events->addEventListenerWithSceneGraphPriority(keys, scene);
+    }
+    void TearDown() override { backend_.reset(); }
+
+    Vec2 onButton() const { return worldToFrame(Vec2(320, 550)); }
+    Vec2 offButton() const { return worldToFrame(Vec2(320, 800)); }
+
+    RecordingApp app_;
+    std::unique_ptr<vl::SdlBackend> backend_;
+    vl::Node* button_ = nullptr;
+    std::vector<std::string> log_;
+};
+
+TEST_F(InputTest, MousePressDragReleaseIsOneFingerOnTheDispatcher) {
+    pushMouse(SDL_MOUSEBUTTONDOWN, onButton());
+    pushMouse(SDL_MOUSEMOTION, onButton() + Vec2(20, 0));
+    pushMouse(SDL_MOUSEBUTTONUP, onButton() + Vec2(20, 0));
+    // Pressed off the button: nobody claims it, so its drag and release reach no one.
+    pushMouse(SDL_MOUSEBUTTONDOWN, offButton());
+    pushMouse(SDL_MOUSEMOTION, onButton());
+    pushMouse(SDL_MOUSEBUTTONUP, onButton());
+    // Slid off before release: the button learns where the finger lifted.
+    pushMouse(SDL_MOUSEBUTTONDOWN, onButton());
+    pushMouse(SDL_MOUSEMOTION, offButton());
+    pushMouse(SDL_MOUSEBUTTONUP, offButton());
+    backend_->frame();
+    EXPECT_EQ(log_,
+              (std::vector<std::string>{"began", "moved on", "ended on", "began", "moved off", "ended off"}));
+}
+
+TEST_F(InputTest, EscapeAndBackspaceAreTheBackKeyWithoutRepeats) {
+    pushKey(SDLK_ESCAPE, true);
+    pushKey(SDLK_ESCAPE, true, /*repeat=*/true);
+    pushKey(SDLK_ESCAPE, false);
+    pushKey(SDLK_BACKSPACE, true);
+    pushKey(SDLK_BACKSPACE, false);
+    pushKey(SDLK_a, true);
+    backend_->frame();
+    EXPECT_EQ(log_, (std::vector<std::string>{"key down 6", "key up 6", "key down 6", "key up 6"}));
+}
+
+TEST_F(InputTest, LeavingTheWindowIsBackgroundOnceAndCancelsAHeldFinger) {
+    pushMouse(SDL_MOUSEBUTTONDOWN, onButton());
+    pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    pushMouse(SDL_MOUSEBUTTONUP, onButton());
+    pushWindow(SDL_WINDOWEVENT_RESTORED);
+    pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    backend_->frame();
+    EXPECT_EQ(log_, (std::vector<std::string>{"began", "cancelled"}));
+    EXPECT_EQ(app_.hooks, (std::vector<std::string>{"background", "foreground"}));
+}
+
+}  // namespace
+}  // namespace desktoptest

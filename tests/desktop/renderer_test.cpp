@@ -1,0 +1,116 @@
+// The window's renderer puts pixels where the headless layout says they go: the same scene is
+// recorded by the headless renderer and drawn by SDL, and probes at the recorded boxes read the frame.
+#include <SDL_image.h>
+
+#include "engine/backend/headless/RecordingRenderer.h"
+#include "tests/desktop/DesktopFixture.h"
+
+namespace desktoptest {
+namespace {
+
+using vl::Color3B;
+using vl::Color4B;
+using vl::Rect;
+using vl::Vec2;
+
+const char* kFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+// A 4x4 picture: top half blue, bottom half white (rows run top-down in the file).
+std::string writeTwoToneImage(const TempDir& dir) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect top{0, 0, 4, 2}, bottom{0, 2, 4, 2};
+    SDL_FillRect(s, &top, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    SDL_FillRect(s, &bottom, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    std::string path = dir.file("two_tone.png");
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return path;
+}
+
+class TextNode : public vl::Node {
+  public:
+    void draw(vl::Renderer& renderer, const vl::Affine& toWorld) override {
+        renderer.drawText(kFont, 48, "■■", toWorld, Rect(0, 0, 96, 48), Color4B(255, 255, 255, 255));
+    }
+};
+
+bool near(Color4B a, Color4B b) {
+    auto close = [](int x, int y) { return std::abs(x - y) <= 4; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
+}
+
+TEST(SdlRenderer, PixelsLandWhereTheRecordedLayoutPutsThem) {
+    auto backend = offscreenBackend();
+    ASSERT_TRUE(backend->ok()) << backend->error();
+    TempDir dir;
+    std::string image = writeTwoToneImage(dir);
+
+    auto* scene = vl::Scene::create();
+    place<SolidNode>(scene, Rect(40, 900, 200, 100), Color3B(255, 0, 0));  // 0 solid
+    place<SolidNode>(scene, Rect(300, 900, 100, 100))->setOpacity(128);    // 1 half white
+    auto* turned = place<ImageNode>(scene, Rect(120, 640, 160, 160), Color3B::white(), image);  // 2
+    turned->setAnchorPoint(Vec2(0.5f, 0.5f));
+    turned->setRotation(90);  // clockwise: the blue top half ends up on the right
+    place<ImageNode>(scene, Rect(300, 560, 160, 160), Color3B(255, 0, 0), image);  // 3 tinted red
+    auto* clip = place<ClipNode>(scene, Rect(480, 400, 100, 100));
+    place<SolidNode>(clip, Rect(-50, -50, 200, 200), Color3B(0, 255, 0));  // 4 cut to the clip
+    auto* outer = place<ClipNode>(scene, Rect(100, 200, 100, 100));
+    auto* disjoint = place<ClipNode>(outer, Rect(200, 0, 100, 100));
+    place<SolidNode>(disjoint, Rect(-250, 0, 400, 100), Color3B(255, 255, 0));  // 5 cut away
+    place<SolidNode>(scene, Rect(500, 200, 80, 80), Color3B(0, 255, 255));      // 6 after the clips
+    place<TextNode>(scene, Rect(40, 300, 96, 48));                              // 7 text
+    vl::Director::getInstance()->runWithScene(scene);
+    backend->frame();
+    vl::RecordingRenderer recorder;
+    scene->visit(recorder, vl::Affine::identity());
+    ASSERT_EQ(recorder.commands().size(), 8u);
+    auto box = [&](size_t i) { return recorder.commands()[i].world; };
+    auto centre = [](Rect r) { return Vec2(r.getMidX(), r.getMidY()); };
+
+    SDL_Surface* frame = backend->captureFrame();
+    ASSERT_NE(frame, nullptr);
+    const Color4B black(0, 0, 0, 255), red(255, 0, 0, 255), blue(0, 0, 255, 255), white(255, 255, 255, 255);
+    struct Probe {
+        const char* what;
+        Vec2 world;
+        Color4B expected;
+    };
+    const Probe probes[] = {
+        // what                               world point                                    colour
+        {"solid", centre(box(0)), red},
+        {"left of the solid", Vec2(box(0).getMinX() - 10, box(0).getMidY()), black},
+        {"half-opaque white", centre(box(1)), Color4B(128, 128, 128, 255)},
+        {"turned image, right half", centre(box(2)) + Vec2(40, 0), blue},
+        {"turned image, left half", centre(box(2)) - Vec2(40, 0), white},
+        {"tinted image, bottom half", centre(box(3)) - Vec2(0, 40), red},
+        {"tinted image, top half", centre(box(3)) + Vec2(0, 40), black},
+        {"inside the clip", centre(recorder.commands()[4].visible), Color4B(0, 255, 0, 255)},
+        {"clipped off", Vec2(box(4).getMinX() + 10, box(4).getMidY()), black},
+        {"disjoint nested clips", centre(box(5)), black},
+        {"disjoint nested clips, inside the outer one", Vec2(150, 250), black},
+        {"drawn after the clips", centre(box(6)), Color4B(0, 255, 255, 255)},
+    };
+    for (const Probe& p : probes) {
+        Color4B got = pixelAt(frame, worldToFrame(p.world));
+        EXPECT_TRUE(near(got, p.expected))
+            << p.what << ": got " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+    }
+    EXPECT_EQ(recorder.commands()[5].visible.size.width * recorder.commands()[5].visible.size.height, 0);
+
+    // The text is drawn inside its recorded box and nowhere to its right.
+    auto brightIn = [&](Rect world) {
+        Vec2 a = worldToFrame(Vec2(world.getMinX(), world.getMaxY())),
+             b = worldToFrame(Vec2(world.getMaxX(), world.getMinY()));
+        int count = 0;
+        for (int y = int(a.y); y < int(b.y); ++y)
+            for (int x = int(a.x); x < int(b.x); ++x)
+                count += pixelAt(frame, Vec2(float(x), float(y))).r > 200;
+        return count;
+    };
+    EXPECT_GT(brightIn(box(7)), 500);
+    EXPECT_EQ(brightIn(Rect(box(7).getMaxX() + 4, box(7).getMinY(), 60, box(7).size.height)), 0);
+    SDL_FreeSurface(frame);
+}
+
+}  // namespace
+}  // namespace desktoptest

@@ -1,0 +1,334 @@
+// The story player driven through the headless harness: taps, the back key and frames of 1/60 s.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "game/shell/UserData.h"
+#include "game/story/StoryScene.h"
+#include "tests/story/StoryFixture.h"
+
+namespace {
+
+// Lines of a chapter-3 script for the records of one test.
+const char* const kPage = "ページ<BR>です\n<PG>\n";
+const char* const kTenKana = "あいうえおかきくけこ\n<PG>\n";  // 10 characters of 3 bytes
+const char* const kEffectWait =
+    "{\"effect\": \"fx.png\", \"x\": 100, \"y\": 200, \"wait\": true, \"move\": \"\"}\n";
+const char* const kEffectGo =
+    "{\"effect\": \"fx.png\", \"x\": 100, \"y\": 200, \"wait\": false, \"move\": \"\"}\n";
+const char* const kLetter = "{\"letter\": 1, \"image\": \"letter.png\"}\n";
+const char* const kMovie = "{\"movie\": \"clip.mp4\", \"wait\": true}\n";
+const char* const kEnding = "{\"ending\": true}\n";
+
+class StorySceneTest : public storytest::StoryFixture {
+  protected:
+    // Writes chapter 3 with one header per story and pushes the player on it.
+    StoryScene* open(const std::vector<std::string>& stories, int story) {
+        std::string text;
+        for (size_t i = 0; i < stories.size(); ++i)
+            text += "{\"chapter\": 3, \"number\": " + std::to_string(i + 1) + "}\n" + stories[i];
+        uitest::writeBytes(assets_ + "/story/chapter3.txt", text);
+        StoryScene* scene = story == kChapterModeStory ? StoryScene::createWithChapter(3)
+                                                       : StoryScene::createWithChapter(3, story);
+        EXPECT_NE(scene, nullptr);
+        kept_.emplace_back(scene);  // read after it has popped itself
+        vl::Director::getInstance()->pushScene(scene);
+        harness_->frame();
+        return scene;
+    }
+    void releaseAll(int count) {
+        for (int s = 1; s <= count; ++s) UserData::getInstance()->setReleaseChapterStory(3, s, true);
+    }
+    // Frames until the page on screen is typed out (bounded).
+    void finishTyping(StoryScene* scene) {
+        for (int i = 0; i < 600 && !scene->getNextButton()->isVisible(); ++i) harness_->frame();
+    }
+    bool visible(StoryScene* scene, const char* name) const {
+        vl::Node* node = scene->getChildByName(name);
+        return node && node->isVisible();
+    }
+    // A point on the frame, away from every button.
+    static vl::Vec2 paper() { return vl::Vec2(320, 700); }
+
+    std::vector<vl::RefPtr<StoryScene>> kept_;
+};
+
+TEST_F(StorySceneTest, SingleStoryShowsHomeOnlyOnTheLastRecordAndNeverPrevious) {
+    StoryScene* scene = open({kPage, std::string(kPage) + kPage, kPage}, 2);
+    ASSERT_EQ(scene->getSinarioList().size(), 2u);
+    EXPECT_FALSE(visible(scene, "button_pre"));
+    EXPECT_FALSE(visible(scene, "button_back"));
+    EXPECT_FALSE(visible(scene, "button_next")) << "hidden while the page is typed";
+    finishTyping(scene);
+    EXPECT_EQ(scene->getStoryLabel()->getString(), "ページ\n\nです");
+    harness_->tap(scene->getNextButton());
+    EXPECT_EQ(scene->getSinarioCount(), 1);
+    EXPECT_FALSE(visible(scene, "button_pre"));
+    EXPECT_TRUE(visible(scene, "button_back"));
+    finishTyping(scene);
+    harness_->tap(scene->getNextButton());
+    harness_->frame();
+    EXPECT_TRUE(onTop(opener_)) << "the next button on the last record leaves";
+}
+
+TEST_F(StorySceneTest, ChapterModeAlwaysShowsHomeAndPreviousOnceAPageLiesBehind) {
+    releaseAll(2);
+    StoryScene* scene = open({kPage, kPage}, kChapterModeStory);
+    ASSERT_EQ(scene->getSinarioList().size(), 2u);
+    EXPECT_TRUE(visible(scene, "button_back"));
+    EXPECT_FALSE(visible(scene, "button_pre"));
+    finishTyping(scene);
+    harness_->tap(scene->getNextButton());
+    EXPECT_TRUE(visible(scene, "button_pre"));
+    harness_->tap(scene->getPreButton());
+    EXPECT_EQ(scene->getSinarioCount(), 0);
+    harness_->tap(scene->getBackButton());
+    harness_->frame();
+    EXPECT_TRUE(onTop(opener_));
+    const auto& calls = audio_->calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const vl::AudioCall& c) {
+        return c.op == "play2d" && c.file == SoundManager::ButtonBackSE;
+    }));
+}
+
+TEST_F(StorySceneTest, TypesOneCharacterPerTickAndFinishesAtTheEleventh) {
+    StoryScene* scene = open({kTenKana}, 1);
+    const std::string page = "あいうえおかきくけこ";
+    std::vector<size_t> shown;  // the label's length each time it changed
+    double fullAt = -1, finishedAt = -1;
+    for (int i = 0; i < 60 && finishedAt < 0; ++i) {
+        harness_->frame();
+        const std::string& text = scene->getStoryLabel()->getString();
+        if (shown.empty() || shown.back() != text.size()) shown.push_back(text.size());
+        if (text == page && fullAt < 0) {
+            fullAt = harness_->elapsed();
+            EXPECT_FALSE(scene->getNextButton()->isVisible())
+                << "shown in full at the 10th tick, not finished";
+        }
+        if (scene->getNextButton()->isVisible()) finishedAt = harness_->elapsed();
+    }
+    EXPECT_EQ(shown, (std::vector<size_t>{3, 6, 9, 12, 15, 18, 21, 24, 27, 30}));
+    EXPECT_NEAR(finishedAt - fullAt, StoryScene::kTypingInterval, vl::HeadlessBackend::kFrameSeconds);
+    EXPECT_EQ(scene->getTextCount(), 0);
+}
+
+TEST_F(StorySceneTest, ATapOnThePaperShowsTheRestOfThePageAtTheNextTick) {
+    StoryScene* scene = open({kTenKana}, 1);
+    harness_->step(0.05);
+    ASSERT_LT(scene->getStoryLabel()->getString().size(), 30u);
+    harness_->tapAt(paper());
+    harness_->step(0.03);
+    EXPECT_EQ(scene->getStoryLabel()->getString(), "あいうえおかきくけこ");
+    EXPECT_TRUE(scene->getNextButton()->isVisible());
+    EXPECT_FALSE(scene->getSkip());
+}
+
+TEST_F(StorySceneTest, ATapWhileALetterShowsMakesTheNextPageShowAtOnce) {
+    StoryScene* scene = open({std::string(kLetter) + kTenKana}, 1);
+    EXPECT_NE(scene->getChildByName(StoryScene::kLetterBgName), nullptr);
+    harness_->step(0.6);
+    EXPECT_NE(scene->getChildByName(StoryScene::kLetterImageName), nullptr);
+    EXPECT_FALSE(scene->getNextButton()->isVisible());
+    harness_->step(1.0);
+    ASSERT_TRUE(scene->getNextButton()->isVisible());
+    harness_->tapAt(paper());
+    harness_->tap(scene->getNextButton());
+    EXPECT_EQ(scene->getChildByName(StoryScene::kLetterBgName), nullptr)
+        << "showing the page removes the letter";
+    harness_->step(0.03);
+    EXPECT_EQ(scene->getStoryLabel()->getString(), "あいうえおかきくけこ");
+}
+
+TEST_F(StorySceneTest, EffectWithoutWaitPulsesOverThePageBeingTyped) {
+    StoryScene* scene = open({std::string(kEffectGo) + kTenKana}, 1);
+    EXPECT_EQ(scene->getSinarioCount(), 1) << "the page starts at once";
+    harness_->step(0.1);
+    EXPECT_FALSE(scene->getStoryLabel()->getString().empty());
+    bool pulsing = false;
+    for (vl::Node* child : scene->getChildren())
+        if (auto* sprite = dynamic_cast<vl::Sprite*>(child))
+            if (sprite->getFileName() == "fx.png") pulsing = sprite->getScale() > 1;
+    EXPECT_TRUE(pulsing);
+}
+
+TEST_F(StorySceneTest, EffectWithWaitAsTheLastRecordLeavesOnlyHome) {
+    StoryScene* scene = open({std::string(kPage) + kEffectWait}, 1);
+    finishTyping(scene);
+    harness_->tap(scene->getNextButton());
+    EXPECT_EQ(scene->getSinarioCount(), 1);
+    harness_->step(2.0);
+    EXPECT_EQ(scene->getSinarioCount(), 1);
+    EXPECT_FALSE(scene->getNextButton()->isVisible());
+    EXPECT_TRUE(scene->getBackButton()->isVisible());
+    EXPECT_TRUE(onTop(scene));
+}
+
+TEST_F(StorySceneTest, EffectWithWaitMovesOnAfterItsPulse) {
+    StoryScene* scene = open({std::string(kEffectWait) + kPage}, 1);
+    harness_->step(1.1);
+    EXPECT_EQ(scene->getSinarioCount(), 0);
+    harness_->step(0.2);
+    EXPECT_EQ(scene->getSinarioCount(), 1);
+}
+
+TEST_F(StorySceneTest, PicturesThatCannotBeLoadedLeaveTheFlowAsItIs) {
+    vl::ScopedLogCapture quiet;
+    StoryScene* scene =
+        open({"{\"effect\": \"gone.png\", \"x\": 1, \"y\": 2, \"wait\": true, \"move\": \"\"}\n"
+              "{\"letter\": 1, \"image\": \"gone_too.png\"}\n" +
+              std::string(kPage)},
+             1);
+    harness_->step(1.3);
+    ASSERT_EQ(scene->getSinarioCount(), 1) << "the effect still moves on after its pulse";
+    harness_->step(1.6);
+    EXPECT_TRUE(scene->getNextButton()->isVisible()) << "the letter still offers the next button";
+}
+
+TEST_F(StorySceneTest, PreviousStopsAtALetterAndPassesOverEffects) {
+    releaseAll(1);
+    StoryScene* scene = open({std::string(kPage) + kLetter + kEffectGo + kPage}, kChapterModeStory);
+    finishTyping(scene);
+    harness_->tap(scene->getNextButton());
+    harness_->step(1.6);
+    harness_->tap(scene->getNextButton());
+    ASSERT_EQ(scene->getSinarioCount(), 3) << "the effect without wait went straight on";
+    ASSERT_TRUE(scene->getPreButton()->isVisible());
+    harness_->tap(scene->getPreButton());
+    EXPECT_EQ(scene->getSinarioCount(), 1);
+    EXPECT_NE(scene->getChildByName(StoryScene::kLetterBgName), nullptr);
+}
+
+TEST_F(StorySceneTest, SkipTappedTwiceAdvancesOneRecordAndTheMusicAndBannerComeBack) {
+    StoryScene* scene = open({std::string(kMovie) + kPage + kPage}, 1);
+    vl::Node* skipButton = scene->getChildByName(StoryScene::kMovieSkipName);
+    ASSERT_NE(skipButton, nullptr);
+    ASSERT_GT(skipButton->getContentSize().width, 0);
+    EXPECT_NE(scene->getChildByName(StoryScene::kMovieCoverName), nullptr);
+    harness_->tap(skipButton);
+    harness_->tap(skipButton);
+    harness_->step(0.9);
+    EXPECT_EQ(scene->getSinarioCount(), 0) << "the white cover stays for 1 s";
+    harness_->step(0.2);
+    EXPECT_EQ(scene->getSinarioCount(), 1);
+    EXPECT_EQ(scene->getChildByName(StoryScene::kMovieCoverName), nullptr);
+    EXPECT_EQ(adEvents_, (std::vector<std::string>{StoryScene::kAdHideEvent, StoryScene::kAdVisibleEvent}));
+    EXPECT_EQ(std::count(events_.begin(), events_.end(), "動画視聴/スキップ"), 1);
+}
+
+TEST_F(StorySceneTest, TheEndOfALastMovieLeaves) {
+    StoryScene* scene = open({std::string(kPage) + kMovie}, 1);
+    finishTyping(scene);
+    harness_->tap(scene->getNextButton());
+    scene->videoEventCallback(nullptr, StoryScene::VideoEvent::Completed);
+    scene->videoEventCallback(nullptr, StoryScene::VideoEvent::Stopped);
+    harness_->step(1.1);
+    EXPECT_TRUE(onTop(opener_));
+    EXPECT_EQ(std::count(events_.begin(), events_.end(), "動画視聴/最後まで視聴完了"), 1);
+}
+
+TEST_F(StorySceneTest, AnEndingInTheMiddleEndsTheStoryAtItsLastPicture) {
+    StoryScene* scene = open({std::string(kPage) + kEnding + kPage}, 1);
+    finishTyping(scene);
+    harness_->tap(scene->getNextButton());
+    EXPECT_FALSE(scene->getBackButton()->isVisible());
+    harness_->step(8.9);
+    EXPECT_TRUE(adEvents_.empty());
+    harness_->step(1.2);
+    ASSERT_EQ(adEvents_, std::vector<std::string>{StoryScene::kAdHideEvent});
+    vl::Node* last = scene->getChildren().back();
+    harness_->tap(last);
+    harness_->frame();
+    EXPECT_TRUE(onTop(opener_));
+    EXPECT_EQ(adEvents_.back(), StoryScene::kAdVisibleEvent);
+    EXPECT_EQ(scene->getSinarioCount(), 1) << "the page after the ending is never shown";
+}
+
+TEST_F(StorySceneTest, OpeningAStoryReleasesItAndReportsOnlyTheFirstTime) {
+    open({kPage, kPage}, 2);
+    EXPECT_TRUE(UserData::getInstance()->getReleaseChapterStory(3, 2));
+    EXPECT_EQ(events_, (std::vector<std::string>{"ストーリー解放2/第3章 チャプター 2",
+                                                 "story_open2:chapter_3_story_2"}));
+    harness_->back();
+    harness_->frame();
+    events_.clear();
+    open({kPage, kPage}, 2);
+    EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(StorySceneTest, BackKeyLeavesOnceAndAnEmptyStoryLeavesAtOnce) {
+    vl::Scene* middle = vl::Scene::create();
+    vl::Director::getInstance()->pushScene(middle);
+    harness_->frame();
+    open({kPage}, 1);
+    harness_->back();
+    harness_->back();
+    harness_->frame();
+    EXPECT_TRUE(onTop(middle)) << "two back presses in one frame pop one scene";
+
+    StoryScene* empty = open({kPage}, 7);
+    EXPECT_TRUE(empty->getSinarioList().empty());
+    harness_->frame();
+    EXPECT_TRUE(onTop(middle));
+}
+
+}  // namespace
+
+namespace {
+
+// Every shipped story, with the shipped pictures, read to its end the way a player would: the next
+// button whenever it shows, "Skip >>" on movies, a tap on the last picture of the ending.
+class ShippedStoryTest : public storytest::StoryFixture {
+  protected:
+    void SetUp() override {
+        StoryFixture::SetUp();
+        auto& files = vl::FileUtils::getInstance();
+        files.setDefaultRoot(std::string(vltest::sourceDir()) + "/assets");
+        for (const char* path : {"effect", "image", "fonts", "movie", "sound", "ss5player"})
+            files.addSearchPath(path);
+    }
+    void TearDown() override {
+        vl::FileUtils::getInstance().clearSearchPaths();
+        StoryFixture::TearDown();
+    }
+    static vl::Button* lastPicture(StoryScene* scene) {
+        for (vl::Node* child : scene->getChildren())
+            if (auto* button = dynamic_cast<vl::Button*>(child))
+                if (button->getNormalFile().find("ending.jpg") != std::string::npos) return button;
+        return nullptr;
+    }
+    // Plays one story; answers how many records it showed, or -1 when it did not come to its end.
+    int readToTheEnd(int chapter, int story) {
+        vl::RefPtr<StoryScene> scene = StoryScene::createWithChapter(chapter, story);
+        vl::Director::getInstance()->pushScene(scene.get());
+        harness_->frame();
+        int shown = 1, last = 0;
+        for (int frame = 0; frame < 60 * 120; ++frame) {
+            if (onTop(opener_)) return shown;
+            if (scene->getSinarioCount() != last) ++shown, last = scene->getSinarioCount();
+            if (vl::Node* skip = scene->getChildByName(StoryScene::kMovieSkipName))
+                harness_->tap(skip);
+            else if (scene->getNextButton()->isVisible())
+                harness_->tap(scene->getNextButton());
+            else if (vl::Button* picture = lastPicture(scene.get()))
+                harness_->tap(picture);
+            harness_->frame();
+        }
+        return -1;
+    }
+};
+
+TEST_F(ShippedStoryTest, EveryStoryOfEveryChapterPlaysToItsEnd) {
+    for (int chapter = 0; chapter < 10; ++chapter) {
+        for (int story = 1; story <= chapter + 1; ++story) {
+            const int shown = readToTheEnd(chapter, story);
+            EXPECT_GE(shown, 2) << "chapter " << chapter << " story " << story;
+        }
+    }
+    EXPECT_EQ(adEvents_.size() % 2, 0u) << "every hidden banner came back";
+}
+
+}  // namespace
