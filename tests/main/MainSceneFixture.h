@@ -1,8 +1,7 @@
 #pragma once
-// A main screen on a fresh install: the shipped assets (so layouts use the real sizes), a "piece"
-// pack whose release animations last 0.2 s, an exp table chosen per test, and a screen that counts
-// the calls of the heart-empty hooks, which the incentive flows fill later.
-#include <fstream>
+// A main screen on a fresh install: the shipped assets (so layouts and animations are the real
+// ones), an exp table chosen per test, and a screen that counts the calls of the heart-empty
+// hooks, which the incentive flows fill later.
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,14 +25,7 @@
 
 namespace maintest {
 
-constexpr int kReleaseFrames = 6;  // at 30 per second: 0.2 s
 constexpr const char* kSearchPaths[] = {"effect", "image", "fonts", "movie", "sound", "ss5player"};
-constexpr const char* kCoverAnimations[] = {
-    "piece/puzzle_upperleft",  "piece/puzzle_up",     "piece/puzzle_upperright",
-    "piece/puzzle_left",       "piece/puzzle_center", "piece/puzzle_right",
-    "piece/puzzle_bottomleft", "piece/puzzle_under",  "piece/puzzle_bottomright",
-};
-
 class RecordingMainScene : public MainScene {
   public:
     int emptyGaugeTaps = 0;
@@ -60,7 +52,6 @@ class MainSceneTest : public vltest::GameFixture {
         director->getView()->setDesignResolutionSize(640, 1280 / (720 / 640.0f),
                                                      vl::ResolutionPolicy::NoBorder);
         vl::AnimPackRegistry::getInstance().removeAllPacks();
-        ASSERT_TRUE(vl::AnimPackRegistry::getInstance().addPack(writePiecePack()));
         vl::Random::seed(7);
         store()->setAppLeaveTime(static_cast<int>(vl::Clock::now()));
         store()->setPrologueReadedFlag(true);
@@ -129,19 +120,6 @@ class MainSceneTest : public vltest::GameFixture {
             if (player && player->getPackName() == pack) found.push_back(player);
         }
         return found;
-    }
-
-    std::string writePiecePack() const {
-        std::string animations;
-        for (const char* name : kCoverAnimations) {
-            if (!animations.empty()) animations += ", ";
-            animations += "\"" + std::string(name) + "\": {\"frames\": " + std::to_string(kReleaseFrames) +
-                          ", \"parts\": []}";
-        }
-        std::string path = dir_ + "/piece.ssbp";
-        std::ofstream(path) << "{\"format\": \"velinora-anim-1\", \"fps\": 30, \"animations\": {"
-                            << animations << "}}";
-        return path;
     }
 
     RecordingMainScene* screen_ = nullptr;

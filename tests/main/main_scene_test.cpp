@@ -1,5 +1,8 @@
 // The tap loop of the main screen: taps, long press, level up, the release effect, the gauge, the
 // refill label and the back key, driven through the harness on the virtual clock.
+#include <set>
+#include <string>
+
 #include "engine/ui/ClippingNode.h"
 #include "tests/main/MainSceneFixture.h"
 
@@ -97,7 +100,7 @@ TEST_F(MainSceneTest, StoryReleasePlaysTheCoverEffectThenOpensTheStoryAndTheCove
               vl::Vec2(cover->getBoundingBox().getMidX(), cover->getBoundingBox().getMidY()));
     EXPECT_FALSE(store()->getReleaseChapterStory(2, 2));
 
-    harness_->step(0.25);
+    harness_->step(1.25);  // the shipped animation: 36 frames at 30 a second
     EXPECT_EQ(screen->getStatus(), MainScene::kStatusIdle);
     EXPECT_TRUE(players("piece").empty());
     ASSERT_NE(onTop<StoryScene>(), nullptr) << "the story player covers the main screen";
@@ -109,6 +112,54 @@ TEST_F(MainSceneTest, StoryReleasePlaysTheCoverEffectThenOpensTheStoryAndTheCove
     EXPECT_TRUE(screen->isRunning());
     EXPECT_EQ(child("tag_puzzle_6"), nullptr);
     EXPECT_EQ(screen->getAdCount(), 2);
+}
+
+TEST_F(MainSceneTest, EachStoryOfAChapterLiftsItsOwnCoverWithItsShippedAnimation) {
+    // story released by the tap, its cover, the release animation
+    struct Case {
+        int story, cover;
+        const char* animation;
+    } cases[] = {
+        {2, 6, "piece/puzzle_bottomleft"},  {3, 2, "piece/puzzle_upperright"},
+        {4, 7, "piece/puzzle_under"},       {5, 3, "piece/puzzle_left"},
+        {6, 8, "piece/puzzle_bottomright"}, {7, 0, "piece/puzzle_upperleft"},
+        {8, 5, "piece/puzzle_right"},       {9, 1, "piece/puzzle_up"},
+        {10, 4, "piece/puzzle_center"},
+    };
+    for (const Case& c : cases) {
+        restart();
+        progressAt({{20, 10, 0}}, 9, c.story - 1, 2 * (c.story - 1) - 1);  // stories every 2 exp
+        RecordingMainScene* screen = start();
+        harness_->tap(screen->getTapSprite());
+        harness_->frame();
+        ASSERT_EQ(store()->getCurrentStory(), c.story);
+        vl::Node* cover = child("tag_puzzle_" + std::to_string(c.cover));
+        ASSERT_NE(cover, nullptr) << c.story;
+        EXPECT_FALSE(cover->isVisible()) << c.story;
+        auto effects = players("piece");
+        ASSERT_EQ(effects.size(), 1u) << c.story;
+        EXPECT_EQ(effects[0]->getPlayingAnimationName(), c.animation);
+        EXPECT_GT(effects[0]->getFrameCount(), 0) << c.animation << " is in the shipped pack";
+        EXPECT_EQ(effects[0]->getPosition(),
+                  vl::Vec2(cover->getBoundingBox().getMidX(), cover->getBoundingBox().getMidY()));
+    }
+}
+
+TEST_F(MainSceneTest, TapEffectsAreDrawnFromAllFiveShippedAnimationsAtTheHeart) {
+    RecordingMainScene* screen = start();
+    std::set<std::string> drawn;
+    for (int i = 0; i < 40; ++i) {
+        harness_->tap(screen->getTapSprite());
+        for (vl::AnimPlayer* effect : players("tap_effect")) {
+            EXPECT_GT(effect->getFrameCount(), 0) << effect->getPlayingAnimationName();
+            EXPECT_EQ(effect->getPosition(), screen->getHeartKey()->getPosition());
+            EXPECT_EQ(effect->getLocalZOrder(), 9);
+            drawn.insert(effect->getPlayingAnimationName());
+        }
+    }
+    EXPECT_EQ(drawn.size(), 5u);
+    harness_->step(1);
+    EXPECT_TRUE(players("tap_effect").empty()) << "finished effects remove themselves";
 }
 
 TEST_F(MainSceneTest, ReleaseWithoutACoverOpensTheStoryAtOnce) {
