@@ -4,15 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "app/velinora/DemoApp.h"
 #include "app/velinora/DesktopOptions.h"
 #include "app/velinora/DesktopRunner.h"
+#include "engine/java/DesktopJavaBridge.h"
+#include "game/bridge/DesktopJavaSide.h"
+#include "game/shell/AppDelegate.h"
 
 namespace {
 
-// The application the window runs.
+// The game, with the desktop's stand-in for the phone's Java side.
 std::unique_ptr<vl::Application> makeApplication() {
-    return std::make_unique<desktop::DemoApp>();
+    bridge::installDesktopJavaSide(vl::DesktopJavaBridge::install());
+    return std::make_unique<AppDelegate>();
 }
 
 }  // namespace

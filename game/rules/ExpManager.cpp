@@ -35,7 +35,7 @@ void ExpManager::loadExpTable(const std::string& url, LoadCallback callback) {
 
 void ExpManager::onExpTableResponse(const vl::HttpResponse& response, const LoadCallback& callback) {
     bool loaded = false;
-    if (response.succeeded) {
+    if (response.ok()) {
         // Kept as received, but a document we cannot use must not cost the player the good one
         // cached before it.
         std::string previous = store()->getJsonExpTable();

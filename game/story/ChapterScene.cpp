@@ -1,65 +1,79 @@
 #include "game/story/ChapterScene.h"
 
-#include <cstdio>
+#include <algorithm>
 
+#include "engine/anim/AnimPlayer.h"
 #include "engine/core/Director.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "game/rules/ExpManager.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
+#include "game/story/ScriptParser.h"
 #include "game/story/StoryScene.h"
 
 namespace {
 
-const char* const kFont = "hiragino_std_w5.otf";
-const char* const kLockedPicture = "chapter_illust_rock.png";
-constexpr int kLastChapter = 9;
-// The story whose release shows a chapter's own picture.
-constexpr int kPictureStory = 10;
+constexpr const char* kBackgroundImage = "story_chapter_background.png";
+constexpr const char* kFrameImage = "story_chapter_frame.png";
+constexpr const char* kPreImageBase = "story_chapter_back";
+constexpr const char* kNextImageBase = "story_chapter_next";
+constexpr const char* kHomeImage = "story_chapter_home.png";
+constexpr const char* kHomeTapImage = "story_chapter_home_tap.png";
+constexpr const char* kTitlePlateImage = "story_title_small.png";
+constexpr const char* kFontFile = "hiragino_std_w5.otf";
+constexpr float kTitleFontSize = 16;
+constexpr vl::Color4B kTitleColor(81, 89, 87, 255);
+constexpr float kButtonVolume = 0.75f;
 
-std::string numbered(const char* pattern, int n) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, n);
-    return buffer;
+constexpr float kFrameAboveCentre = 80;
+constexpr float kButtonSideInset = 135;
+constexpr float kButtonsAboveFrameBottom = 60;
+constexpr float kPictureSideInset = 35;
+constexpr float kTopPicturesBelowFrameTop = 135;
+constexpr float kBottomPicturesAboveFrameBottom = 165;
+constexpr float kTitleBelowPlateCentre = 3;
+
+// Without a table (never so once the splash scene has passed) chapters have ten stories.
+constexpr int kStoriesWithoutTable = 10;
+
+UserData* store() {
+    return UserData::getInstance();
+}
+
+bool isChapterIndex(int chapter) {
+    return chapter >= 0 && chapter < ChapterScene::kChapterCount;
+}
+
+// The story whose release completes the chapter: the chapter's last one in the exp table.
+int lastStoryOf(int chapter) {
+    ExpManager* exp = ExpManager::getInstance();
+    return exp->isTableBuilt() ? exp->getStoryCount(chapter) : kStoriesWithoutTable;
 }
 
 std::string chapterTitle(int chapter) {
     ExpManager* exp = ExpManager::getInstance();
-    if (!exp->isTableBuilt() || chapter < 0 || chapter > kLastChapter) return "";
-    return exp->getChapterTextAndTitle(chapter);
+    return exp->isTableBuilt() ? exp->getChapterTextAndTitle(chapter) : std::string();
 }
 
-// Where slot i's picture hangs in the frame: its anchor, and the offset from the frame corner the
-// anchor names.
-struct SlotPlacement {
-    vl::Vec2 anchor;
-    bool right, bottom;
-    float dx, dy;
-};
-const SlotPlacement kSlots[ChapterScene::kSlotsPerPage] = {
-    {vl::Vec2(0, 1), false, false, 35, -135},
-    {vl::Vec2(1, 1), true, false, -35, -135},
-    {vl::Vec2(0, 0), false, true, 35, 165},
-    {vl::Vec2(1, 0), true, true, -35, 165},
-};
+// Chapter 0 comes with the prologue, so only chapters 1 to 9 have a release to animate, over the
+// slot of the chapter before them.
+bool isReleaseRequest(int chapter) {
+    return chapter >= 1 && chapter < ChapterScene::kChapterCount;
+}
+
+int firstPageFor(int chapter) {
+    if (chapter == ChapterScene::kBrowsing) return 0;
+    return std::clamp((chapter - 1) / ChapterScene::kSlotsPerPage, 0, ChapterScene::kLastPage);
+}
 
 }  // namespace
 
 std::function<void()>& ChapterScene::interstitialHook() {
     static std::function<void()> hook;
     return hook;
-}
-
-std::string ChapterScene::pictureName(int slot) {
-    return numbered("tag_chapter_iamge_%d", slot);
-}
-std::string ChapterScene::titlePlateName(int slot) {
-    return numbered("tag_title_bg_%d", slot);
-}
-std::string ChapterScene::titleName(int slot) {
-    return numbered("tag_title_%d", slot);
 }
 
 ChapterScene* ChapterScene::createWithChapter(int chapter) {
@@ -73,67 +87,69 @@ ChapterScene* ChapterScene::createWithChapter(int chapter) {
 }
 
 bool ChapterScene::initWithChapter(int chapter) {
-    if (!Scene::init()) return false;
-    // The page that holds the chapter before the new one (chapter 0 has none: page 0).
-    const int page = chapter == -1 ? 0 : (chapter - 1) / kSlotsPerPage;
-    setPageIndex(page < 0 ? 0 : page > kLastPage ? kLastPage : page);
-    auto* keys = vl::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](vl::KeyCode code, vl::Event* event) { onKeyReleased(code, event); };
-    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-    Analytics::sendScreenName("思い出画面");
+    if (!vl::Scene::init()) return false;
+    pageIndex = firstPageFor(chapter);
+    registerBackKey();
+    Analytics::sendScreenName(kScreenName);
     buildLayout();
     pageChange();
-    // Chapter 0 is released through the prologue and has no previous slot: nothing to animate.
-    if (chapter >= 1 && chapter <= kLastChapter && !UserData::getInstance()->getReleaseChapter(chapter)) {
+    if (isReleaseRequest(chapter) && !store()->getReleaseChapter(chapter)) {
         inputEnabled = false;
         releaseAnimation(chapter);
     }
     return true;
 }
 
-void ChapterScene::buildLayout() {
-    const vl::Size win = vl::Director::getInstance()->getVisibleSize();
-    const float w = win.width, h = win.height;
+void ChapterScene::registerBackKey() {
+    auto* listener = vl::EventListenerKeyboard::create();
+    listener->onKeyReleased = [this](vl::KeyCode code, vl::Event* event) { onKeyReleased(code, event); };
+    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
 
-    auto* background = vl::Sprite::create("story_chapter_background.png");
-    background->setPosition(w / 2, h / 2);
+void ChapterScene::onKeyReleased(vl::KeyCode code, vl::Event*) {
+    if (code == vl::KeyCode::Back && inputEnabled) vl::Director::getInstance()->popScene();
+}
+
+void ChapterScene::buildLayout() {
+    const vl::Size window = vl::Director::getInstance()->getVisibleSize();
+
+    vl::Sprite* background = vl::Sprite::create(kBackgroundImage);
+    background->setPosition(window.width / 2, window.height / 2);
     addChild(background, 0);
 
-    auto* frame = vl::Sprite::create("story_chapter_frame.png");
-    frame->setPosition(w / 2, h / 2 + 80);
+    vl::Sprite* frame = vl::Sprite::create(kFrameImage);
+    frame->setPosition(window.width / 2, window.height / 2 + kFrameAboveCentre);
     addChild(frame, 0, kFrameName);
-    const float buttonY = frame->getBoundingBox().getMinY() + 60;
 
-    vl::Button* pre = createPreNextButton("pre", [this](vl::Ref*) { turnPage(-1); });
-    pre->loadTextures("story_chapter_back.png", "story_chapter_back_tap.png");
-    pre->setPosition(135, buttonY);
-    addChild(pre, 0, "button_pre");
+    const float buttonsY = frameBox().getMinY() + kButtonsAboveFrameBottom;
+    vl::Button* pre = createPreNextButton(kPreImageBase, [this] { turnPage(-1); });
+    pre->setPosition(kButtonSideInset, buttonsY);
+    addChild(pre, 0, kPreButtonName);
     setPreButton(pre);
 
-    vl::Button* next = createPreNextButton("next", [this](vl::Ref*) { turnPage(1); });
-    next->loadTextures("story_chapter_next.png", "story_chapter_next_tap.png");
-    next->setPosition(w - 135, buttonY);
-    addChild(next, 0, "button_next");
+    vl::Button* next = createPreNextButton(kNextImageBase, [this] { turnPage(+1); });
+    next->setPosition(window.width - kButtonSideInset, buttonsY);
+    addChild(next, 0, kNextButtonName);
     setNextButton(next);
 
     vl::Button* home = createSceneEndButton();
-    home->setPosition(w / 2, buttonY);
-    addChild(home, 0, "button_back");
+    home->setPosition(window.width / 2, buttonsY);
+    addChild(home, 0, kBackButtonName);
     setBackButton(home);
 }
 
-vl::Button* ChapterScene::createPreNextButton(const std::string&,
-                                              const std::function<void(vl::Ref*)>& handler) {
-    vl::Button* button = vl::Button::create();
-    button->addClickEventListener(handler);
+vl::Button* ChapterScene::createPreNextButton(const std::string& imageBase,
+                                              const std::function<void()>& handler) {
+    vl::Button* button = vl::Button::create(imageBase + ".png", imageBase + "_tap.png");
+    button->addClickEventListener([handler](vl::Ref*) { handler(); });
     return button;
 }
 
 vl::Button* ChapterScene::createSceneEndButton() {
-    vl::Button* button = vl::Button::create("story_chapter_home.png", "story_chapter_home_tap.png");
+    vl::Button* button = vl::Button::create(kHomeImage, kHomeTapImage);
     button->addClickEventListener([this](vl::Ref*) {
         if (!inputEnabled) return;
-        SoundManager::getInstance()->playSE(SoundManager::ButtonBackSE, 0.75f);
+        SoundManager::getInstance()->playSE(SoundManager::ButtonBackSE, kButtonVolume);
         vl::Director::getInstance()->popScene();
     });
     return button;
@@ -141,102 +157,131 @@ vl::Button* ChapterScene::createSceneEndButton() {
 
 void ChapterScene::turnPage(int delta) {
     if (!inputEnabled) return;
-    const int page = pageIndex + delta;
-    if (page < 0 || page > kLastPage) return;
-    setPageIndex(page);
+    pageIndex = std::clamp(pageIndex + delta, 0, kLastPage);
     pageChange();
 }
 
-void ChapterScene::onKeyReleased(vl::KeyCode code, vl::Event*) {
-    if (code == vl::KeyCode::Back && inputEnabled) vl::Director::getInstance()->popScene();
-}
-
-void ChapterScene::onEnter() {
-    Scene::onEnter();
-    pageChange();
-    if (firstEnter && interstitialHook()) interstitialHook()();
-    setFirstEnter(true);
+vl::Rect ChapterScene::frameBox() const {
+    vl::Node* frame = getChildByName(kFrameName);
+    return frame ? frame->getBoundingBox() : vl::Rect();
 }
 
 void ChapterScene::pageChange() {
     for (int slot = 0; slot < kSlotsPerPage; ++slot) createOneChapterItem(slot);
-    preButton->setVisible(pageIndex != 0);
-    nextButton->setVisible(pageIndex != kLastPage);
+    if (preButton) preButton->setVisible(pageIndex != 0);
+    if (nextButton) nextButton->setVisible(pageIndex != kLastPage);
+}
+
+bool ChapterScene::isChapterPictureShown(int chapter) const {
+    return store()->getReleaseChapter(chapter) &&
+           store()->getReleaseChapterStory(chapter, lastStoryOf(chapter));
+}
+
+bool ChapterScene::isChapterTitleShown(int chapter) const {
+    return store()->getReleaseChapter(chapter) ||
+           store()->getReleaseChapterStory(chapter, lastStoryOf(chapter));
 }
 
 void ChapterScene::createOneChapterItem(int slot) {
-    auto* picture = getChildByName<vl::Button>(pictureName(slot));
+    auto* picture = getChildByName<vl::ImageView>(pictureName(slot));
     if (!picture) {
-        picture = vl::Button::create();
+        picture = vl::ImageView::create();
+        picture->setTouchEnabled(true);
         addChild(picture, 0, pictureName(slot));
     }
     auto* plate = getChildByName<vl::Sprite>(titlePlateName(slot));
     if (!plate) {
-        plate = vl::Sprite::create("story_title_small.png");
+        plate = vl::Sprite::create(kTitlePlateImage);
         addChild(plate, 1, titlePlateName(slot));
     }
     auto* title = getChildByName<vl::Label>(titleName(slot));
     if (!title) {
-        title = vl::Label::createWithTTF("", kFont, 16, vl::Size(), vl::TextHAlignment::CENTER);
-        title->setTextColor(vl::Color4B(81, 89, 87, 255));
+        title =
+            vl::Label::createWithTTF("", kFontFile, kTitleFontSize, vl::Size(), vl::TextHAlignment::CENTER);
+        title->setTextColor(kTitleColor);
         addChild(title, 2, titleName(slot));
     }
 
     const int chapter = pageIndex * kSlotsPerPage + slot;
-    const bool shown = chapter <= kLastChapter;
-    picture->setVisible(shown);
-    plate->setVisible(shown);
-    title->setVisible(shown);
-    if (!shown) return;
+    const bool filled = isChapterIndex(chapter);
+    for (vl::Node* node :
+         {static_cast<vl::Node*>(picture), static_cast<vl::Node*>(plate), static_cast<vl::Node*>(title)})
+        node->setVisible(filled);
+    if (!filled) return;
 
-    UserData* user = UserData::getInstance();
-    const bool released = user->getReleaseChapter(chapter);
-    const bool pictureStory = user->getReleaseChapterStory(chapter, kPictureStory);
-    const std::string image =
-        released && pictureStory ? numbered("main_story_%d_m.png", chapter + 1) : std::string(kLockedPicture);
-    picture->loadTextures(image, image);
-
-    const vl::Rect frame = getChildByName(kFrameName)->getBoundingBox();
-    const SlotPlacement& place = kSlots[slot];
-    picture->setAnchorPoint(place.anchor);
-    picture->setPosition((place.right ? frame.getMaxX() : frame.getMinX()) + place.dx,
-                         (place.bottom ? frame.getMinY() : frame.getMaxY()) + place.dy);
-    picture->addClickEventListener([this, chapter](vl::Ref*) { openChapter(chapter); });
-
-    const vl::Rect box = picture->getBoundingBox();
-    plate->setPosition(box.getMidX(), box.getMinY() + plate->getContentSize().height * 0.25f);
-    title->setString(!released && !pictureStory ? "???" : chapterTitle(chapter));
-    const vl::Rect plateBox = plate->getBoundingBox();
-    title->setPosition(plateBox.getMidX(), plateBox.getMidY() - 3);
+    picture->loadTexture(isChapterPictureShown(chapter) ? chapterPictureName(chapter) : kLockedPicture);
+    picture->addClickEventListener([this, chapter](vl::Ref*) {
+        if (inputEnabled && store()->getReleaseChapter(chapter)) openStory(chapter, kChapterModeStory);
+    });
+    title->setString(isChapterTitleShown(chapter) ? chapterTitle(chapter) : kLockedTitle);
+    placeSlot(slot);
 }
 
-void ChapterScene::openChapter(int chapter) {
-    if (!inputEnabled || !UserData::getInstance()->getReleaseChapter(chapter)) return;
-    if (StoryScene* story = StoryScene::createWithChapter(chapter))
-        vl::Director::getInstance()->pushScene(story);
+void ChapterScene::placeSlot(int slot) {
+    const vl::Rect box = frameBox();
+    const bool left = slot % 2 == 0;
+    const bool top = slot < 2;
+    auto* picture = getChildByName(pictureName(slot));
+    picture->setAnchorPoint(vl::Vec2(left ? 0.0f : 1.0f, top ? 1.0f : 0.0f));
+    picture->setPosition(
+        left ? box.getMinX() + kPictureSideInset : box.getMaxX() - kPictureSideInset,
+        top ? box.getMaxY() - kTopPicturesBelowFrameTop : box.getMinY() + kBottomPicturesAboveFrameBottom);
+
+    const vl::Rect pictureBox = picture->getBoundingBox();
+    auto* plate = getChildByName(titlePlateName(slot));
+    plate->setPosition(pictureBox.getMidX(), pictureBox.getMinY() + plate->getContentSize().height * 0.25f);
+    const vl::Rect plateBox = plate->getBoundingBox();
+    getChildByName(titleName(slot))
+        ->setPosition(plateBox.getMidX(), plateBox.getMidY() - kTitleBelowPlateCentre);
 }
 
 void ChapterScene::releaseAnimation(int chapter) {
-    UserData::getInstance()->setReleaseChapter(chapter, true);
+    store()->setReleaseChapter(chapter, true);
     const int slot = (chapter - 1) % kSlotsPerPage;
-    SoundManager::getInstance()->playSE(SoundManager::StoryReleaseSE, 0.75f);
-    vl::Node* picture = getChildByName(pictureName(slot));
-    const vl::Rect box = picture->getBoundingBox();
-    auto* player = vl::AnimPlayer::create("memories");
+    SoundManager::getInstance()->playSE(SoundManager::StoryReleaseSE, kButtonVolume);
+
+    auto* player = vl::AnimPlayer::create(kReleasePack);
     player->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
-    player->setPosition(box.getMidX(), box.getMidY());
+    const vl::Rect pictureBox = getChildByName(pictureName(slot))->getBoundingBox();
+    player->setPosition(pictureBox.getMidX(), pictureBox.getMidY());
     player->setPlayEndCallback([this](vl::AnimPlayer* p) { playLevelUpCallback(p); });
-    player->play("memories/memories_unrock", 1, 0);
-    addChild(player, 3);
-    picture->setVisible(false);
-    getChildByName(titlePlateName(slot))->setVisible(false);
-    getChildByName(titleName(slot))->setVisible(false);
+    player->play(kReleaseAnimation, 1, 0);
+    addChild(player, kReleaseAnimationZOrder);
+
+    for (const std::string& name : {pictureName(slot), titlePlateName(slot), titleName(slot)})
+        getChildByName(name)->setVisible(false);
 }
 
-void ChapterScene::playLevelUpCallback(vl::AnimPlayer* player) {
-    player->setPlayEndCallback(nullptr);
-    vl::Director* director = vl::Director::getInstance();
-    director->popScene();
-    if (StoryScene* story = StoryScene::createWithChapter(ExpManager::getInstance()->getCurrentChapter(), 1))
-        director->pushScene(story);
+void ChapterScene::playLevelUpCallback(vl::AnimPlayer*) {
+    vl::Director::getInstance()->popScene();
+    openStory(ExpManager::getInstance()->getCurrentChapter(), 1);
+}
+
+void ChapterScene::openStory(int chapter, int story) {
+    StoryScene* scene = story == kChapterModeStory ? StoryScene::createWithChapter(chapter)
+                                                   : StoryScene::createWithChapter(chapter, story);
+    if (scene) vl::Director::getInstance()->pushScene(scene);
+}
+
+void ChapterScene::onEnter() {
+    vl::Scene::onEnter();
+    pageChange();
+    if (firstEnter && interstitialHook()) interstitialHook()();
+    firstEnter = true;
+}
+
+std::string ChapterScene::pictureName(int slot) {
+    return "tag_chapter_iamge_" + std::to_string(slot);
+}
+
+std::string ChapterScene::titlePlateName(int slot) {
+    return "tag_title_bg_" + std::to_string(slot);
+}
+
+std::string ChapterScene::titleName(int slot) {
+    return "tag_title_" + std::to_string(slot);
+}
+
+std::string ChapterScene::chapterPictureName(int chapter) {
+    return "main_story_" + std::to_string(chapter + 1) + "_m.png";
 }

@@ -1,59 +1,76 @@
 #pragma once
-// The memories screen: the ten chapters on three pages of four, each a picture (locked until the
-// chapter and its story 10 are released) with its title. A released chapter opens the story player
-// in chapter mode. Opened for a chapter that has just become current, it first plays the release
-// animation over the previous chapter's slot and then opens story 1 of the new chapter.
+// The memories screen: an album of the ten chapters, four to a page, from which a released chapter
+// is replayed in the story player's chapter mode. Opened with a chapter that has just become
+// current, it first plays that chapter's release animation over the previous chapter's slot, then
+// gives way to story 1 of the new chapter. Pushed over the screen that opens it; leaves by popping.
 #include <functional>
 #include <string>
 
-#include "engine/anim/AnimPlayer.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 
+namespace vl {
+class AnimPlayer;
+}
+
 class ChapterScene : public vl::Scene {
   public:
+    static constexpr int kBrowsing = -1;
+    static constexpr int kChapterCount = 10;
     static constexpr int kSlotsPerPage = 4;
-    static constexpr int kLastPage = 2;
-    static constexpr const char* kFrameName = "story_bg";
+    static constexpr int kLastPage = (kChapterCount - 1) / kSlotsPerPage;
 
-    // Null when building fails. `chapter` is -1 for browsing, or the chapter that has just become
-    // current (its release animation plays first). The caller pushes the scene.
+    static constexpr const char* kScreenName = "思い出画面";
+    static constexpr const char* kFrameName = "story_bg";
+    static constexpr const char* kPreButtonName = "button_pre";
+    static constexpr const char* kNextButtonName = "button_next";
+    static constexpr const char* kBackButtonName = "button_back";
+    static constexpr const char* kLockedPicture = "chapter_illust_rock.png";
+    static constexpr const char* kLockedTitle = "???";
+    static constexpr const char* kReleasePack = "memories";
+    static constexpr const char* kReleaseAnimation = "memories/memories_unrock";
+    static constexpr int kReleaseAnimationZOrder = 3;
+
+    // `chapter` is kBrowsing, or the chapter that has just become current (its release animation
+    // plays first when its release flag is not yet set). Null when building fails.
     static ChapterScene* createWithChapter(int chapter);
 
-    // Runs on every showing of the screen after the first (the interstitial ad, once ads exist).
+    // Runs on every showing of the screen after the first; the ads layer sets it to show an
+    // interstitial. Empty until then.
     static std::function<void()>& interstitialHook();
 
     virtual bool initWithChapter(int chapter);
-
     virtual bool getFirstEnter() const { return firstEnter; }
     virtual void setFirstEnter(bool value) { firstEnter = value; }
     virtual int getPageIndex() const { return pageIndex; }
     virtual void setPageIndex(int value) { pageIndex = value; }
     virtual vl::Button* getNextButton() const { return nextButton.get(); }
-    virtual void setNextButton(vl::Button* button) { nextButton = button; }
+    virtual void setNextButton(vl::Button* button) { nextButton.reset(button); }
     virtual vl::Button* getPreButton() const { return preButton.get(); }
-    virtual void setPreButton(vl::Button* button) { preButton = button; }
+    virtual void setPreButton(vl::Button* button) { preButton.reset(button); }
     virtual vl::Button* getBackButton() const { return backButton.get(); }
-    virtual void setBackButton(vl::Button* button) { backButton = button; }
+    virtual void setBackButton(vl::Button* button) { backButton.reset(button); }
 
     bool isInputEnabled() const { return inputEnabled; }
 
+    // Refreshes the four slots of pageIndex and shows the page buttons that lead somewhere.
     void pageChange();
+    // Fills slot `slot` (0 to 3) of pageIndex, making its nodes the first time.
     void createOneChapterItem(int slot);
     void releaseAnimation(int chapter);
     void playLevelUpCallback(vl::AnimPlayer* player);
-    vl::Button* createPreNextButton(const std::string& text, const std::function<void(vl::Ref*)>& handler);
-    vl::Button* createSceneEndButton();
     void onKeyReleased(vl::KeyCode code, vl::Event* event);
 
-    void onEnter() override;
-
-    // Node names of slot `slot` (0..3).
+    // Node names of a slot's picture, title plate and title.
     static std::string pictureName(int slot);
     static std::string titlePlateName(int slot);
     static std::string titleName(int slot);
+    // "main_story_<chapter + 1>_m.png".
+    static std::string chapterPictureName(int chapter);
+
+    void onEnter() override;
 
   protected:
     ChapterScene() = default;
@@ -62,11 +79,19 @@ class ChapterScene : public vl::Scene {
     bool inputEnabled = true;
     bool firstEnter = false;
     int pageIndex = 0;
-    vl::RefPtr<vl::Button> nextButton;
-    vl::RefPtr<vl::Button> preButton;
-    vl::RefPtr<vl::Button> backButton;
+    vl::RefPtr<vl::Button> nextButton, preButton, backButton;
 
+    // `imageBase` names the normal image ("<imageBase>.png"; pressed "<imageBase>_tap.png"); it is
+    // not drawn on the button.
+    vl::Button* createPreNextButton(const std::string& imageBase, const std::function<void()>& handler);
+    vl::Button* createSceneEndButton();
     void buildLayout();
+    void registerBackKey();
     void turnPage(int delta);
-    void openChapter(int chapter);
+    bool isChapterPictureShown(int chapter) const;
+    bool isChapterTitleShown(int chapter) const;
+    void placeSlot(int slot);
+    vl::Rect frameBox() const;
+    // Pushes the story player: chapter mode for kChapterModeStory, else that one story.
+    void openStory(int chapter, int story);
 };

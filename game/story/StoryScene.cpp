@@ -328,13 +328,18 @@ void StoryScene::endEffect() {
 }
 
 void StoryScene::startMovie(Sinario record) {
-    (void)record;  // the file name goes to the video view once the engine has a video player
     hideAd();
     Analytics::sendEvent("動画視聴", "開始", "", 0);
     Analytics::sendEventAWS("movie", "start");
     pauseMusic();
     movieEnding_ = false;
+    addMovieCover();
+    addMovieSkipButton();
+    addMoviePlayer(record.getFileName());
+}
 
+// White over the whole window, taking every touch so the page below cannot be tapped meanwhile.
+void StoryScene::addMovieCover() {
     const vl::Size win = windowSize();
     auto* cover = vl::LayerColor::create(vl::Color4B(255, 255, 255, 255), win.width, win.height);
     cover->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
@@ -344,7 +349,10 @@ void StoryScene::startMovie(Sinario record) {
     swallow->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
     dispatcher()->addEventListenerWithSceneGraphPriority(swallow, cover);
     addChild(cover, 0, kMovieCoverName);
+}
 
+void StoryScene::addMovieSkipButton() {
+    const vl::Size win = windowSize();
     // A button without images takes the size of its title, so the title is what the finger hits.
     auto* skipButton = vl::Button::create();
     skipButton->setTitleFontName(kFont);
@@ -360,21 +368,33 @@ void StoryScene::startMovie(Sinario record) {
         endMovie();
     });
     addChild(skipButton, 1, kMovieSkipName);
-
-    // Where the video view goes: the visible area, centred.
-    auto* view = vl::Node::create();
-    view->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
-    view->setContentSize(win);
-    view->setPosition(win.width / 2, win.height / 2);
-    addChild(view, 0, kPlayerViewName);
 }
 
-void StoryScene::videoEventCallback(vl::Ref*, VideoEvent event) {
+// Without a player (the backend could not make one) the skip button still ends the movie.
+void StoryScene::addMoviePlayer(const std::string& fileName) {
+    vl::VideoPlayer* player = vl::VideoPlayer::create();
+    if (!player) return;
+    const vl::Size win = windowSize();
+    player->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
+    player->setContentSize(win);
+    player->setPosition(win.width / 2, win.height / 2);
+    player->setKeepAspectRatioEnabled(true);
+    player->setFileName("movie/" + fileName);
+    player->addEventListener(
+        [this](vl::Ref* sender, vl::VideoPlayer::EventType event) { videoEventCallback(sender, event); });
+    player->play();
+    addChild(player, 0, kPlayerViewName);
+}
+
+// A player that fails on a file it found (it cannot decode it) ends the movie as a stop does, so
+// the reader is not left on the white cover.
+void StoryScene::videoEventCallback(vl::Ref*, vl::VideoPlayer::EventType event) {
+    using Type = vl::VideoPlayer::EventType;
     if (movieEnding_ || !getChildByName(kMovieCoverName)) return;
-    if (event == VideoEvent::Completed) {
+    if (event == Type::COMPLETED) {
         Analytics::sendEvent("動画視聴", "最後まで視聴完了", "", 0);
         endMovie();
-    } else if (event == VideoEvent::Stopped) {
+    } else if (event == Type::STOPPED || event == Type::ERROR) {
         endMovie();
     }
 }
@@ -383,6 +403,11 @@ void StoryScene::endMovie() {
     if (movieEnding_) return;
     movieEnding_ = true;
     showAd();
+    // A skipped movie stops at once; the white cover alone stays for the second.
+    if (auto* player = dynamic_cast<vl::VideoPlayer*>(getChildByName(kPlayerViewName))) {
+        player->stop();
+        player->setVisible(false);
+    }
     runAction(vl::Sequence::create(vl::DelayTime::create(1.0f), vl::CallFunc::create([this] {
                                        removeChildByName(kMovieCoverName);
                                        removeChildByName(kPlayerViewName);

@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/VideoPlayer.h"
 #include "game/story/ScriptParser.h"
 #include "game/story/Sinario.h"
 
@@ -30,9 +31,6 @@ class StoryScene : public vl::Scene {
     static constexpr const char* kAdHideEvent = "event_key_ad_hide";
     static constexpr const char* kAdVisibleEvent = "event_key_ad_visible";
     static constexpr float kTypingInterval = 0.02f;
-
-    // What the video player reports about a movie.
-    enum class VideoEvent { Playing, Paused, Stopped, Completed };
 
     // Null when building fails. The caller pushes the scene.
     static StoryScene* createWithChapter(int chapter, int story);
@@ -76,7 +74,7 @@ class StoryScene : public vl::Scene {
     void endEffect();
     void startMovie(Sinario record);
     void endMovie();
-    void videoEventCallback(vl::Ref* sender, VideoEvent event);
+    void videoEventCallback(vl::Ref* sender, vl::VideoPlayer::EventType event);
     void startLetter(Sinario record);
     void endLetter();
     void startEnding(Sinario record);
@@ -121,6 +119,9 @@ class StoryScene : public vl::Scene {
     void registerKeyListener();
     void registerTouchListener();
     void startText();
+    void addMovieCover();
+    void addMovieSkipButton();
+    void addMoviePlayer(const std::string& fileName);
     void onNextButton();
     void onHomeButton();
     void addEndingPicture(int step);

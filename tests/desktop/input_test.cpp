@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/ui/TextField.h"
 #include "tests/desktop/DesktopFixture.h"
 
 namespace desktoptest {
@@ -61,10 +62,6 @@ class InputTest : public ::testing::Test {
         backend_->launch(app_);
         auto* scene = vl::Scene::create();
         button_ = place<SolidNode>(scene, Rect(220, 500, 200, 100));
-        // Listeners join once the scene runs: one added to a node that is not running yet stays
-        // paused in the dispatcher as it stands.
-        vl::Director::getInstance()->runWithScene(scene);
-        backend_->frame();
         auto* touch = vl::EventListenerTouchOneByOne::create();
         auto on = [this](vl::Touch* t) {
             return button_->getWorldBoundingBox().containsPoint(t->getLocation());
@@ -91,6 +88,8 @@ class InputTest : public ::testing::Test {
         vl::EventDispatcher* events = vl::Director::getInstance()->getEventDispatcher();
         events->addEventListenerWithSceneGraphPriority(touch, button_);
         events->addEventListenerWithSceneGraphPriority(keys, scene);
+        vl::Director::getInstance()->runWithScene(scene);
+        backend_->frame();
     }
     void TearDown() override { backend_.reset(); }
 
@@ -129,6 +128,32 @@ TEST_F(InputTest, EscapeAndBackspaceAreTheBackKeyWithoutRepeats) {
     pushKey(SDLK_a, true);
     backend_->frame();
     EXPECT_EQ(log_, (std::vector<std::string>{"key down 6", "key up 6", "key down 6", "key up 6"}));
+}
+
+void pushText(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+    SDL_PushEvent(&e);
+}
+
+TEST_F(InputTest, AnAttachedTextFieldTakesTypingAndBackspaceButEscapeStillGoesBack) {
+    auto* field = vl::TextField::create("code", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", 30);
+    vl::Director::getInstance()->getRunningScene()->addChild(field);
+    pushText("ab");  // not attached: typing goes nowhere
+    backend_->frame();
+    ASSERT_TRUE(field->attachWithIME());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    pushText("ギフト");
+    pushKey(SDLK_BACKSPACE, true);
+    pushKey(SDLK_BACKSPACE, false);
+    pushKey(SDLK_ESCAPE, true);
+    pushKey(SDLK_ESCAPE, false);
+    backend_->frame();
+    EXPECT_EQ(field->getString(), "ギフ");
+    EXPECT_EQ(log_, (std::vector<std::string>{"key down 6", "key up 6"}));
+    field->detachWithIME();
+    EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 TEST_F(InputTest, LeavingTheWindowIsBackgroundOnceAndCancelsAHeldFinger) {

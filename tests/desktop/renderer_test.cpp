@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include "engine/backend/headless/RecordingRenderer.h"
+#include "engine/ui/Label.h"
 #include "tests/desktop/DesktopFixture.h"
 
 namespace desktoptest {
@@ -26,13 +27,6 @@ std::string writeTwoToneImage(const TempDir& dir) {
     SDL_FreeSurface(s);
     return path;
 }
-
-class TextNode : public vl::Node {
-  public:
-    void draw(vl::Renderer& renderer, const vl::Affine& toWorld) override {
-        renderer.drawText(kFont, 48, "■■", toWorld, Rect(0, 0, 96, 48), Color4B(255, 255, 255, 255));
-    }
-};
 
 bool near(Color4B a, Color4B b) {
     auto close = [](int x, int y) { return std::abs(x - y) <= 4; };
@@ -58,12 +52,17 @@ TEST(SdlRenderer, PixelsLandWhereTheRecordedLayoutPutsThem) {
     auto* disjoint = place<ClipNode>(outer, Rect(200, 0, 100, 100));
     place<SolidNode>(disjoint, Rect(-250, 0, 400, 100), Color3B(255, 255, 0));  // 5 cut away
     place<SolidNode>(scene, Rect(500, 200, 80, 80), Color3B(0, 255, 255));      // 6 after the clips
-    place<TextNode>(scene, Rect(40, 300, 96, 48));                              // 7 text
+    auto* mirrored = place<ImageNode>(scene, Rect(560, 760, 120, 120), Color3B::white(), image);  // 7
+    mirrored->setAnchorPoint(Vec2(0.5f, 0.5f));
+    mirrored->setScaleY(-1);                                  // the blue top half ends up at the bottom
+    auto* label = vl::Label::createWithTTF("■■", kFont, 48);  // 8 text
+    label->setPosition(Vec2(40, 300));
+    scene->addChild(label);
     vl::Director::getInstance()->runWithScene(scene);
     backend->frame();
     vl::RecordingRenderer recorder;
     scene->visit(recorder, vl::Affine::identity());
-    ASSERT_EQ(recorder.commands().size(), 8u);
+    ASSERT_EQ(recorder.commands().size(), 9u);
     auto box = [&](size_t i) { return recorder.commands()[i].world; };
     auto centre = [](Rect r) { return Vec2(r.getMidX(), r.getMidY()); };
 
@@ -89,6 +88,8 @@ TEST(SdlRenderer, PixelsLandWhereTheRecordedLayoutPutsThem) {
         {"disjoint nested clips", centre(box(5)), black},
         {"disjoint nested clips, inside the outer one", Vec2(150, 250), black},
         {"drawn after the clips", centre(box(6)), Color4B(0, 255, 255, 255)},
+        {"mirrored image, bottom half", centre(box(7)) - Vec2(0, 30), blue},
+        {"mirrored image, top half", centre(box(7)) + Vec2(0, 30), white},
     };
     for (const Probe& p : probes) {
         Color4B got = pixelAt(frame, worldToFrame(p.world));
@@ -97,7 +98,7 @@ TEST(SdlRenderer, PixelsLandWhereTheRecordedLayoutPutsThem) {
     }
     EXPECT_EQ(recorder.commands()[5].visible.size.width * recorder.commands()[5].visible.size.height, 0);
 
-    // The text is drawn inside its recorded box and nowhere to its right.
+    // The label's line is drawn inside the box the label measured and nowhere beside it.
     auto brightIn = [&](Rect world) {
         Vec2 a = worldToFrame(Vec2(world.getMinX(), world.getMaxY())),
              b = worldToFrame(Vec2(world.getMaxX(), world.getMinY()));
@@ -107,8 +108,10 @@ TEST(SdlRenderer, PixelsLandWhereTheRecordedLayoutPutsThem) {
                 count += pixelAt(frame, Vec2(float(x), float(y))).r > 200;
         return count;
     };
-    EXPECT_GT(brightIn(box(7)), 500);
-    EXPECT_EQ(brightIn(Rect(box(7).getMaxX() + 4, box(7).getMinY(), 60, box(7).size.height)), 0);
+    EXPECT_GT(brightIn(box(8)), 500);
+    EXPECT_EQ(brightIn(Rect(box(8).getMaxX() + 4, box(8).getMinY(), 60, box(8).size.height)), 0);
+    EXPECT_EQ(brightIn(Rect(box(8).getMinX(), box(8).getMinY() - 30, box(8).size.width, 26)), 0);
+    EXPECT_EQ(brightIn(Rect(box(8).getMinX(), box(8).getMaxY() + 4, box(8).size.width, 26)), 0);
     SDL_FreeSurface(frame);
 }
 

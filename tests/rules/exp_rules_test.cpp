@@ -164,6 +164,10 @@ TEST_F(ExpRulesTest, FailedDownloadUsesTheCacheAndReportsFailure) {
     EXPECT_EQ(load(0, "", true), nullptr);
     EXPECT_EQ(exp()->getChapterExp(0), 1234);
     EXPECT_EQ(ud()->getJsonExpTable(), cached);
+    // A server's error page is not the table: it must not replace the cache either.
+    EXPECT_EQ(load(404, tableDocument({{999, 3, 0}})), nullptr);
+    EXPECT_EQ(exp()->getChapterExp(0), 1234);
+    EXPECT_EQ(ud()->getJsonExpTable(), cached);
 }
 
 // A document the rules cannot run on, and whether it is read under the version-2 rules.

@@ -1,171 +1,342 @@
-// The memories screen driven through the headless harness.
+// The memories screen driven through the harness on the shipped pictures, font and animation pack.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/AnimPackRegistry.h"
-#include "engine/core/Director.h"
+#include "engine/anim/AnimPlayer.h"
+#include "engine/core/View.h"
+#include "engine/java/DesktopJavaBridge.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Settings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Label.h"
+#include "game/rules/ExpManager.h"
+#include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
 #include "game/story/ChapterScene.h"
+#include "game/story/ScriptParser.h"
 #include "game/story/StoryScene.h"
-#include "tests/story/StoryFixture.h"
+#include "tests/shell/GameFixture.h"
 
 namespace {
 
-class ChapterSceneTest : public storytest::StoryFixture {
+class ChapterSceneTest : public vltest::GameFixture {
   protected:
     void SetUp() override {
-        StoryFixture::SetUp();
-        uitest::writePng(assets_ + "/chapter_illust_rock.png", 200, 250);
-        for (int n = 1; n <= 10; ++n)
-            uitest::writePng(assets_ + "/main_story_" + std::to_string(n) + "_m.png", 200, 250);
-        uitest::writePng(assets_ + "/story_title_small.png", 180, 40);
-        // One second of the unlock animation at 30 frames a second.
-        uitest::writeBytes(assets_ + "/memories.ssbp",
-                           "{\"format\": \"velinora-anim-1\", \"fps\": 30, \"animations\": "
-                           "{\"memories/memories_unrock\": {\"frames\": 30, \"parts\": []}}}");
+        GameFixture::SetUp();
+        const std::string source = vltest::sourceDir();
+        auto& files = vl::FileUtils::getInstance();
+        files.setDefaultRoot(source + "/assets");
+        for (const char* dir : {"effect", "image", "fonts", "movie", "sound", "ss5player"})
+            files.addSearchPath(dir);
+        ASSERT_TRUE(files.loadFilenameAliases(source + "/assets/fonts/aliases.json"));
+        ASSERT_TRUE(vl::Settings::getInstance().load(source + "/assets/settings.json"));
         ASSERT_TRUE(vl::AnimPackRegistry::getInstance().addPack("memories.ssbp"));
-        ChapterScene::interstitialHook() = [this] { ++interstitials_; };
-        for (int c = 0; c < 10; ++c)
-            uitest::writeBytes(assets_ + "/story/chapter" + std::to_string(c) + ".txt",
-                               "{\"chapter\": " + std::to_string(c) + ", \"number\": 1}\nはじまり\n<PG>\n");
+        ASSERT_TRUE(ExpManager::getInstance()->createExpTable(
+            files.getStringFromFile(source + "/server/velinora/index_table.json")));
+
+        auto& javaSide = vl::DesktopJavaBridge::install();
+        javaSide.setHandler(
+            "AnalyticsHelper", "sendScreen", "(Ljava/lang/String;)V",
+            [this](const std::vector<vl::JavaArg>& args) { screens.push_back(args[0].asString()); });
+
+        auto* director = vl::Director::getInstance();
+        director->setView(vl::View::createDesktop("chapter test"));
+        director->getView()->setDesignResolutionSize(640, 1136, vl::ResolutionPolicy::NoBorder);
+        mainScreen = vl::Scene::create();
+        director->runWithScene(mainScreen);
+        h().frame();
+        ChapterScene::interstitialHook() = [this] { ++interstitials; };
     }
     void TearDown() override {
         ChapterScene::interstitialHook() = nullptr;
-        StoryFixture::TearDown();
+        screensOpened.clear();
+        vl::JavaBridge::setBackend(nullptr);
+        vl::AnimPackRegistry::getInstance().removeAllPacks();
+        auto& files = vl::FileUtils::getInstance();
+        files.setDefaultRoot("");
+        files.clearSearchPaths();
+        files.clearFilenameAliases();
+        vl::Settings::getInstance().clear();
+        GameFixture::TearDown();
     }
 
+    vltest::Harness& h() { return *harness_; }
+    UserData* store() { return UserData::getInstance(); }
+
+    // Pushes the screen over the main screen, as the main screen does, and lets it become visible.
     ChapterScene* open(int chapter) {
         ChapterScene* scene = ChapterScene::createWithChapter(chapter);
         EXPECT_NE(scene, nullptr);
-        kept_ = scene;
+        screensOpened.emplace_back(scene);  // still readable after it has popped itself
         vl::Director::getInstance()->pushScene(scene);
-        harness_->frame();
+        h().frame();
         return scene;
     }
-    vl::Node* slotNode(ChapterScene* scene, const std::string& name) { return scene->getChildByName(name); }
-    std::string pictureOf(ChapterScene* scene, int slot) {
-        auto* picture = scene->getChildByName<vl::Button>(ChapterScene::pictureName(slot));
-        const std::string& path = picture->getNormalFile();
-        return path.substr(path.rfind('/') + 1);
-    }
-    std::string titleOf(ChapterScene* scene, int slot) {
-        return scene->getChildByName<vl::Label>(ChapterScene::titleName(slot))->getString();
-    }
-    StoryScene* storyOnTop() const {
-        return dynamic_cast<StoryScene*>(vl::Director::getInstance()->getRunningScene());
-    }
-
-    vl::RefPtr<ChapterScene> kept_;
-    int interstitials_ = 0;
-};
-
-TEST_F(ChapterSceneTest, BrowsesThreePagesOfFourChapters) {
-    ChapterScene* scene = open(-1);
-    EXPECT_EQ(scene->getPageIndex(), 0);
-    EXPECT_FALSE(scene->getPreButton()->isVisible());
-    EXPECT_TRUE(scene->getNextButton()->isVisible());
-    EXPECT_EQ(titleOf(scene, 0), "???");
-    harness_->tap(scene->getNextButton());
-    harness_->tap(scene->getNextButton());
-    EXPECT_EQ(scene->getPageIndex(), 2);
-    EXPECT_FALSE(scene->getNextButton()->isVisible());
-    EXPECT_TRUE(scene->getPreButton()->isVisible());
-    for (int slot = 0; slot < 4; ++slot)
-        for (const std::string& name : {ChapterScene::pictureName(slot), ChapterScene::titlePlateName(slot),
-                                        ChapterScene::titleName(slot)})
-            EXPECT_EQ(slotNode(scene, name)->isVisible(), slot < 2) << name;
-    harness_->back();
-    harness_->frame();
-    EXPECT_TRUE(onTop(opener_));
-}
-
-struct SlotCase {
-    bool chapterReleased, story10Released;
-    const char* picture;
-    bool titled;      // the chapter's title rather than "???"
-    bool opensStory;  // a tap opens the story player in chapter mode
-};
-
-TEST_F(ChapterSceneTest, LockedPicturesAndUnknownTitles) {
-    const SlotCase cases[] = {
-        // chapter  story 10  picture                    titled opens
-        {false, false, "chapter_illust_rock.png", false, false},
-        {true, false, "chapter_illust_rock.png", true, true},
-        {true, true, "main_story_2_m.png", true, true},
-        {false, true, "chapter_illust_rock.png", true, false},
-    };
-    for (const auto& c : cases) {
-        UserData::getInstance()->setReleaseChapter(1, c.chapterReleased);
-        UserData::getInstance()->setReleaseChapterStory(1, 1, true);
-        UserData::getInstance()->setReleaseChapterStory(1, 10, c.story10Released);
-        ChapterScene* scene = open(-1);
-        EXPECT_EQ(pictureOf(scene, 1), c.picture);
-        EXPECT_EQ(titleOf(scene, 1), c.titled ? "第2章 " : "???");
-        harness_->tap(slotNode(scene, ChapterScene::pictureName(1)));
-        harness_->frame();
-        StoryScene* story = storyOnTop();
-        EXPECT_EQ(story != nullptr, c.opensStory);
-        if (story) {
-            EXPECT_TRUE(story->getBackAllways());
-            harness_->back();
-            harness_->frame();
+    // Chapters 0 to `last` released, each with every story of the exp table.
+    void completeChaptersUpTo(int last) {
+        for (int c = 0; c <= last; ++c) {
+            store()->setReleaseChapter(c, true);
+            for (int s = 1; s <= ExpManager::getInstance()->getStoryCount(c); ++s)
+                store()->setReleaseChapterStory(c, s, true);
         }
-        ASSERT_TRUE(onTop(scene));
-        harness_->back();
-        harness_->frame();
+    }
+
+    void backToMainScreen() {
+        auto* director = vl::Director::getInstance();
+        while (director->getSceneStackSize() > 1) director->popScene();
+        h().frame();
+    }
+
+    vl::ImageView* picture(int slot) {
+        return dynamic_cast<vl::ImageView*>(h().find(ChapterScene::pictureName(slot)));
+    }
+    std::string title(int slot) {
+        return dynamic_cast<vl::Label*>(h().find(ChapterScene::titleName(slot)))->getString();
+    }
+    bool slotVisible(int slot) {
+        bool all = true, any = false;
+        for (const std::string& name : {ChapterScene::pictureName(slot), ChapterScene::titlePlateName(slot),
+                                        ChapterScene::titleName(slot)}) {
+            all = all && h().find(name)->isVisible();
+            any = any || h().find(name)->isVisible();
+        }
+        EXPECT_EQ(all, any) << "slot " << slot << " is partly shown";
+        return all;
+    }
+    bool isShown(const char* name) { return h().find(name)->isVisible(); }
+    vl::AnimPlayer* releasePlayer() {
+        for (vl::Node* child : h().scene()->getChildren())
+            if (auto* player = dynamic_cast<vl::AnimPlayer*>(child)) return player;
+        return nullptr;
+    }
+    bool chapterSceneOnStack() {
+        auto* director = vl::Director::getInstance();
+        for (size_t i = 0; i < director->getSceneStackSize(); ++i)
+            if (dynamic_cast<ChapterScene*>(director->getSceneAt(i))) return true;
+        return false;
+    }
+    // Effects of `file` started and then set to `volume`.
+    int soundsPlayed(const char* file, float volume) {
+        int count = 0;
+        const std::vector<vl::AudioCall>& log = audio_->calls();
+        for (size_t i = 0; i + 1 < log.size(); ++i)
+            count += log[i].op == "play2d" && log[i].file == file && log[i + 1].op == "setVolume" &&
+                     log[i + 1].id == log[i].id && log[i + 1].volume == volume;
+        return count;
+    }
+    static bool endsWith(const std::string& text, const std::string& tail) {
+        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    }
+
+    // The story player on top, or null.
+    StoryScene* story() { return dynamic_cast<StoryScene*>(h().scene()); }
+    // The chapter title the story player on top shows.
+    std::string storyChapterTitle() {
+        for (vl::Node* child : h().scene()->getChildren())
+            if (auto* label = dynamic_cast<vl::Label*>(child);
+                label && label->getString().rfind("第", 0) == 0)
+                return label->getString();
+        return "";
+    }
+
+    vl::Scene* mainScreen = nullptr;
+    std::vector<vl::RefPtr<ChapterScene>> screensOpened;
+    int interstitials = 0;
+    std::vector<std::string> screens;
+};
+
+TEST_F(ChapterSceneTest, ReportsItsScreenAndLaysTheSlotsOutInTheFrame) {
+    open(ChapterScene::kBrowsing);
+    EXPECT_EQ(screens, std::vector<std::string>{"思い出画面"});
+
+    const vl::Rect frame = h().find("story_bg")->getBoundingBox();
+    // slot, expected corner of the picture's box at its anchor
+    const std::pair<int, vl::Vec2> corners[] = {
+        {0, vl::Vec2(frame.getMinX() + 35, frame.getMaxY() - 135)},
+        {1, vl::Vec2(frame.getMaxX() - 35, frame.getMaxY() - 135)},
+        {2, vl::Vec2(frame.getMinX() + 35, frame.getMinY() + 165)},
+        {3, vl::Vec2(frame.getMaxX() - 35, frame.getMinY() + 165)},
+    };
+    for (auto [slot, corner] : corners) {
+        const vl::Rect box = picture(slot)->getBoundingBox();
+        EXPECT_FLOAT_EQ(slot % 2 == 0 ? box.getMinX() : box.getMaxX(), corner.x) << "slot " << slot;
+        EXPECT_FLOAT_EQ(slot < 2 ? box.getMaxY() : box.getMinY(), corner.y) << "slot " << slot;
+        const vl::Node* plate = h().find(ChapterScene::titlePlateName(slot));
+        EXPECT_FLOAT_EQ(plate->getPositionX(), box.getMidX());
+        EXPECT_FLOAT_EQ(plate->getPositionY(), box.getMinY() + plate->getContentSize().height * 0.25f);
+    }
+    for (const char* button : {"button_pre", "button_next", "button_back"})
+        EXPECT_FLOAT_EQ(h().find(button)->getPositionY(), frame.getMinY() + 60) << button;
+}
+
+TEST_F(ChapterSceneTest, PageButtonsWalkThroughTheThreePages) {
+    completeChaptersUpTo(9);
+    open(ChapterScene::kBrowsing);
+    // page button tapped ("" = none), page shown, first chapter's title, slots shown, pre shown, next shown
+    struct Step {
+        const char* tap;
+        int page;
+        const char* firstTitle;
+        int slotsShown;
+        bool pre, next;
+    } steps[] = {
+        {"", 0, "第1章 はじまりの森", 4, false, true},
+        {"button_next", 1, "第5章 花祭りの約束", 4, true, true},
+        {"button_next", 2, "第9章", 2, true, false},
+        {"button_pre", 1, "第5章 花祭りの約束", 4, true, true},
+        {"button_pre", 0, "第1章 はじまりの森", 4, false, true},
+    };
+    auto* scene = dynamic_cast<ChapterScene*>(h().scene());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string("after ") + step.tap + " to page " + std::to_string(step.page));
+        if (*step.tap) h().tap(h().find(step.tap));
+        EXPECT_EQ(scene->getPageIndex(), step.page);
+        EXPECT_EQ(title(0).rfind(step.firstTitle, 0), 0u) << title(0);
+        for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(slotVisible(slot), slot < step.slotsShown) << slot;
+        EXPECT_EQ(isShown("button_pre"), step.pre);
+        EXPECT_EQ(isShown("button_next"), step.next);
     }
 }
 
-TEST_F(ChapterSceneTest, ReleasingChapterFiveAnimatesOverChapterFourThenOpensItsFirstStory) {
+TEST_F(ChapterSceneTest, LockedPicturesAndHiddenTitlesFollowTheReleaseFlags) {
+    // Chapter 2 has three stories: its picture needs the chapter and its last story.
+    constexpr int kChapter = 2, kSlot = 2, kLastStory = 3;
+    constexpr const char* kTitle = "第3章 ひみつの図書館";
+    // chapter flag, last story's flag, picture file, title, a tap opens chapter mode
+    struct Case {
+        bool chapter, lastStory;
+        const char* picture;
+        const char* title;
+        bool opens;
+    } cases[] = {
+        {true, true, "main_story_3_m.png", kTitle, true},
+        {true, false, "chapter_illust_rock.png", kTitle, true},
+        {false, true, "chapter_illust_rock.png", kTitle, false},
+        {false, false, "chapter_illust_rock.png", "???", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("chapter " + std::to_string(c.chapter) + ", last story " + std::to_string(c.lastStory));
+        store()->setReleaseChapter(kChapter, c.chapter);
+        store()->setReleaseChapterStory(kChapter, kLastStory, c.lastStory);
+        store()->setReleaseChapterStory(kChapter, 10, !c.lastStory);  // a number past the chapter's end
+        ChapterScene* scene = open(ChapterScene::kBrowsing);
+
+        EXPECT_TRUE(endsWith(picture(kSlot)->getFilePath(), std::string("/") + c.picture))
+            << picture(kSlot)->getFilePath();
+        EXPECT_EQ(title(kSlot), c.title);
+        h().tap(picture(kSlot));
+        h().frame();
+        if (c.opens) {
+            ASSERT_NE(story(), nullptr) << h().dump();
+            EXPECT_TRUE(story()->getBackAllways()) << "chapter mode";
+            EXPECT_EQ(storyChapterTitle(), kTitle);
+        } else {
+            EXPECT_EQ(h().scene(), scene);
+        }
+        backToMainScreen();
+    }
+}
+
+TEST_F(ChapterSceneTest, ReleaseAnimationBlocksInputThenOpensStoryOneOfTheNewChapter) {
+    completeChaptersUpTo(4);
     ExpManager::getInstance()->setCurrentChapter(5);
-    ChapterScene* scene = open(5);
+    auto* scene = open(5);
+
     EXPECT_EQ(scene->getPageIndex(), 1);
-    EXPECT_TRUE(UserData::getInstance()->getReleaseChapter(5));
-    EXPECT_FALSE(scene->isInputEnabled());
-    vl::AnimPlayer* player = nullptr;
-    for (vl::Node* child : scene->getChildren())
-        if (auto* p = dynamic_cast<vl::AnimPlayer*>(child)) player = p;
-    ASSERT_NE(player, nullptr);
-    const vl::Rect slot0 = slotNode(scene, ChapterScene::pictureName(0))->getBoundingBox();
-    EXPECT_EQ(player->getPosition(), vl::Vec2(slot0.getMidX(), slot0.getMidY()));
+    EXPECT_TRUE(store()->getReleaseChapter(5));
+    EXPECT_EQ(soundsPlayed(SoundManager::StoryReleaseSE, 0.75f), 1);
+    vl::AnimPlayer* player = releasePlayer();
+    ASSERT_NE(player, nullptr) << h().dump();
+    EXPECT_EQ(player->getPlayingAnimationName(), "memories/memories_unrock");
     EXPECT_EQ(player->getLocalZOrder(), 3);
+    const vl::Rect slot0 = picture(0)->getBoundingBox();  // chapter 4, the one before the new chapter
+    EXPECT_EQ(player->getPosition(), vl::Vec2(slot0.getMidX(), slot0.getMidY()));
 
-    harness_->tap(scene->getPreButton());
-    harness_->back();
-    harness_->frame();
-    EXPECT_TRUE(onTop(scene)) << "taps and the back key wait for the animation";
+    // Every way out or on is ignored while it plays, the new chapter's own slot included.
+    h().tap(picture(1));
+    h().tap(picture(0));
+    h().tap(h().find("button_next"));
+    h().tap(h().find("button_back"));
+    h().back();
+    h().frame();
+    EXPECT_EQ(h().scene(), scene);
     EXPECT_EQ(scene->getPageIndex(), 1);
+    EXPECT_EQ(soundsPlayed(SoundManager::ButtonBackSE, 0.75f), 0);
 
-    harness_->step(1.1);
-    StoryScene* story = storyOnTop();
-    ASSERT_NE(story, nullptr);
-    EXPECT_FALSE(story->getBackAllways());
-    EXPECT_TRUE(UserData::getInstance()->getReleaseChapterStory(5, 1));
-    EXPECT_EQ(vl::Director::getInstance()->getSceneStackSize(), 2u) << "the memories screen left";
+    for (int frame = 0; frame < 600 && chapterSceneOnStack(); ++frame) h().frame();
+    EXPECT_FALSE(chapterSceneOnStack()) << "the screen gives way when the animation has played";
+    h().frame();
+    ASSERT_NE(story(), nullptr) << h().dump();
+    EXPECT_EQ(vl::Director::getInstance()->getSceneStackSize(), 2u)
+        << "the story player over the main screen";
+    EXPECT_FALSE(story()->getBackAllways()) << "one story";
+    EXPECT_EQ(storyChapterTitle(), "第6章 " + ExpManager::getInstance()->getTitle(5));
+    EXPECT_TRUE(store()->getReleaseChapterStory(5, 1)) << "story 1 of chapter 5 was opened";
+    EXPECT_EQ(interstitials, 0);
 }
 
-TEST_F(ChapterSceneTest, AChapterAlreadyReleasedOpensItsPageWithoutAnimation) {
-    UserData::getInstance()->setReleaseChapter(9, true);
-    ChapterScene* scene = open(9);
-    EXPECT_EQ(scene->getPageIndex(), 2);
-    EXPECT_TRUE(scene->isInputEnabled());
-    harness_->tap(scene->getPreButton());
-    EXPECT_EQ(scene->getPageIndex(), 1);
+TEST_F(ChapterSceneTest, RequestsWithoutAReleaseToPlayBrowse) {
+    // chapter asked for, its release flag before, page shown
+    struct Case {
+        int chapter;
+        bool releasedBefore;
+        int page;
+    } cases[] = {
+        {5, true, 1},    // already released: nothing to play
+        {0, false, 0},   // chapter 0 has no chapter before it to animate over
+        {10, false, 2},  // past the last chapter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("chapter " + std::to_string(c.chapter));
+        store()->setReleaseChapter(c.chapter, c.releasedBefore);
+        audio_->clearCalls();
+        auto* scene = open(c.chapter);
+
+        EXPECT_EQ(releasePlayer(), nullptr);
+        EXPECT_EQ(soundsPlayed(SoundManager::StoryReleaseSE, 0.75f), 0);
+        EXPECT_EQ(store()->getReleaseChapter(c.chapter), c.releasedBefore);
+        EXPECT_EQ(scene->getPageIndex(), c.page);
+        EXPECT_TRUE(scene->isInputEnabled());
+        h().back();
+        h().frame();
+        EXPECT_EQ(h().scene(), mainScreen);
+    }
 }
 
-TEST_F(ChapterSceneTest, InterstitialHookRunsOnEveryShowingButTheFirst) {
-    UserData::getInstance()->setReleaseChapter(0, true);
-    UserData::getInstance()->setReleaseChapterStory(0, 1, true);
-    ChapterScene* scene = open(-1);
-    EXPECT_EQ(interstitials_, 0);
-    for (int round = 1; round <= 2; ++round) {
-        harness_->tap(slotNode(scene, ChapterScene::pictureName(0)));
-        harness_->frame();
-        ASSERT_NE(storyOnTop(), nullptr);
-        harness_->back();
-        harness_->frame();
-        EXPECT_EQ(interstitials_, round);
+TEST_F(ChapterSceneTest, HomeButtonAndBackKeyLeave) {
+    // how the player leaves, sounds of the back button expected
+    const std::pair<bool, int> ways[] = {{true, 1}, {false, 0}};
+    for (auto [homeButton, sounds] : ways) {
+        audio_->clearCalls();
+        open(ChapterScene::kBrowsing);
+        if (homeButton)
+            h().tap(h().find("button_back"));
+        else
+            h().back();
+        h().frame();
+        EXPECT_EQ(h().scene(), mainScreen) << (homeButton ? "home button" : "back key");
+        EXPECT_EQ(soundsPlayed(SoundManager::ButtonBackSE, 0.75f), sounds);
+    }
+}
+
+TEST_F(ChapterSceneTest, InterstitialRunsOnEveryShowingButTheFirst) {
+    completeChaptersUpTo(1);
+    ChapterScene* scene = open(ChapterScene::kBrowsing);
+    EXPECT_EQ(interstitials, 0);
+
+    for (int visit = 1; visit <= 2; ++visit) {
+        h().tap(picture(1));
+        h().frame();
+        ASSERT_NE(story(), nullptr) << h().dump();
+        h().back();
+        h().frame();
+        ASSERT_EQ(h().scene(), scene);
+        EXPECT_EQ(interstitials, visit);
     }
 }
 

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/ui/VideoPlayer.h"
 #include "game/shell/UserData.h"
 #include "game/story/StoryScene.h"
 #include "tests/story/StoryFixture.h"
@@ -50,6 +52,19 @@ class StorySceneTest : public storytest::StoryFixture {
     bool visible(StoryScene* scene, const char* name) const {
         vl::Node* node = scene->getChildByName(name);
         return node && node->isVisible();
+    }
+    void writeMovie(const std::string& bytes = "movie bytes") {
+        std::filesystem::create_directories(assets_ + "/movie");
+        uitest::writeBytes(assets_ + "/movie/clip.mp4", bytes);
+    }
+    static vl::HeadlessVideoPlayer* playerOf(StoryScene* scene) {
+        return vl::HeadlessVideoPlayer::of(
+            dynamic_cast<vl::VideoPlayer*>(scene->getChildByName(StoryScene::kPlayerViewName)));
+    }
+    std::vector<std::string> audioOps() const {
+        std::vector<std::string> ops;
+        for (const vl::AudioCall& call : audio_->calls()) ops.push_back(call.op);
+        return ops;
     }
     // A point on the frame, away from every button.
     static vl::Vec2 paper() { return vl::Vec2(320, 700); }
@@ -202,32 +217,106 @@ TEST_F(StorySceneTest, PreviousStopsAtALetterAndPassesOverEffects) {
     EXPECT_NE(scene->getChildByName(StoryScene::kLetterBgName), nullptr);
 }
 
-TEST_F(StorySceneTest, SkipTappedTwiceAdvancesOneRecordAndTheMusicAndBannerComeBack) {
+TEST_F(StorySceneTest, AMoviePlaysItsFileOverTheWhiteCoverWithTheMusicPaused) {
+    writeMovie();
+    SoundManager::getInstance()->playBGM(SoundManager::MainBGM, true);
+    StoryScene* scene = open({std::string(kMovie) + kPage}, 1);
+    auto* player = dynamic_cast<vl::VideoPlayer*>(scene->getChildByName(StoryScene::kPlayerViewName));
+    ASSERT_NE(player, nullptr);
+    vl::HeadlessVideoPlayer* impl = vl::HeadlessVideoPlayer::of(player);
+    EXPECT_EQ(impl->calls, (std::vector<std::string>{"file " + assets_ + "/movie/clip.mp4", "play"}));
+    EXPECT_TRUE(impl->keepAspectRatio);
+    EXPECT_TRUE(impl->visible);
+    const vl::Size win = vl::Director::getInstance()->getVisibleSize();
+    EXPECT_EQ(player->getContentSize(), win);
+    EXPECT_EQ(player->getPosition(), vl::Vec2(win.width / 2, win.height / 2));
+    EXPECT_NE(scene->getChildByName(StoryScene::kMovieCoverName), nullptr);
+    EXPECT_EQ(audioOps(), (std::vector<std::string>{"play2d", "pause"}));
+    EXPECT_EQ(adEvents_, std::vector<std::string>{StoryScene::kAdHideEvent});
+    EXPECT_EQ(events_.back(), "movie:start");
+
+    harness_->tapAt(paper());
+    EXPECT_FALSE(scene->getSkip()) << "the cover takes the taps meant for the page";
+    impl->simulateEvent(vl::VideoPlayer::EventType::PLAYING);
+    impl->simulateEvent(vl::VideoPlayer::EventType::PAUSED);
+    harness_->step(5);
+    EXPECT_EQ(scene->getSinarioCount(), 0) << "other events leave the movie playing";
+    EXPECT_EQ(audioOps().back(), "pause");
+}
+
+TEST_F(StorySceneTest, SkipTappedTwiceAdvancesOneRecordAfterASecondOfWhite) {
+    writeMovie();
+    SoundManager::getInstance()->playBGM(SoundManager::MainBGM, true);
     StoryScene* scene = open({std::string(kMovie) + kPage + kPage}, 1);
     vl::Node* skipButton = scene->getChildByName(StoryScene::kMovieSkipName);
     ASSERT_NE(skipButton, nullptr);
     ASSERT_GT(skipButton->getContentSize().width, 0);
-    EXPECT_NE(scene->getChildByName(StoryScene::kMovieCoverName), nullptr);
+    vl::HeadlessVideoPlayer* impl = playerOf(scene);
     harness_->tap(skipButton);
     harness_->tap(skipButton);
+    EXPECT_FALSE(impl->visible) << "the skipped movie gives way to the white cover";
+    impl->simulateEvent(vl::VideoPlayer::EventType::STOPPED);  // a player reporting its stop
     harness_->step(0.9);
     EXPECT_EQ(scene->getSinarioCount(), 0) << "the white cover stays for 1 s";
+    EXPECT_NE(scene->getChildByName(StoryScene::kMovieCoverName), nullptr);
+    EXPECT_EQ(impl->calls.back(), "stop");
+    EXPECT_EQ(audioOps().back(), "pause") << "the music comes back with the story";
     harness_->step(0.2);
     EXPECT_EQ(scene->getSinarioCount(), 1);
-    EXPECT_EQ(scene->getChildByName(StoryScene::kMovieCoverName), nullptr);
+    for (const char* name :
+         {StoryScene::kMovieCoverName, StoryScene::kPlayerViewName, StoryScene::kMovieSkipName})
+        EXPECT_EQ(scene->getChildByName(name), nullptr) << name;
+    EXPECT_EQ(audioOps().back(), "resume");
     EXPECT_EQ(adEvents_, (std::vector<std::string>{StoryScene::kAdHideEvent, StoryScene::kAdVisibleEvent}));
     EXPECT_EQ(std::count(events_.begin(), events_.end(), "動画視聴/スキップ"), 1);
+    harness_->step(1.0);
+    EXPECT_EQ(scene->getSinarioCount(), 1);
+}
+
+// How a movie comes to its end on its own: the analytics it sends, and that the story goes on.
+TEST_F(StorySceneTest, EachWayAMovieEndsLetsTheStoryGoOn) {
+    using Type = vl::VideoPlayer::EventType;
+    struct Case {
+        const char* name;
+        const char* file;  // written under movie/ first; null: missing
+        bool fire;
+        Type event;
+        int completedEvents;
+    } cases[] = {
+        {"completed", "movie bytes", true, Type::COMPLETED, 1},
+        {"stopped", "movie bytes", true, Type::STOPPED, 0},
+        {"undecodable", "not a movie", true, Type::ERROR, 0},
+        {"missing", nullptr, false, Type::STOPPED, 0},
+    };
+    vl::ScopedLogCapture quiet;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(assets_ + "/movie");
+        if (c.file) writeMovie(c.file);
+        events_.clear();
+        StoryScene* scene = open({std::string(kMovie) + kPage}, 1);
+        if (c.fire) {
+            playerOf(scene)->simulateEvent(c.event);
+            playerOf(scene)->simulateEvent(c.event);
+        }
+        harness_->step(1.1);
+        EXPECT_EQ(scene->getSinarioCount(), 1);
+        EXPECT_EQ(std::count(events_.begin(), events_.end(), "動画視聴/最後まで視聴完了"), c.completedEvents);
+        harness_->back();
+        harness_->frame();
+    }
 }
 
 TEST_F(StorySceneTest, TheEndOfALastMovieLeaves) {
+    writeMovie();
     StoryScene* scene = open({std::string(kPage) + kMovie}, 1);
     finishTyping(scene);
     harness_->tap(scene->getNextButton());
-    scene->videoEventCallback(nullptr, StoryScene::VideoEvent::Completed);
-    scene->videoEventCallback(nullptr, StoryScene::VideoEvent::Stopped);
-    harness_->step(1.1);
+    playerOf(scene)->simulateEvent(vl::VideoPlayer::EventType::COMPLETED);
+    harness_->step(0.9);
+    EXPECT_TRUE(onTop(scene));
+    harness_->step(0.2);
     EXPECT_TRUE(onTop(opener_));
-    EXPECT_EQ(std::count(events_.begin(), events_.end(), "動画視聴/最後まで視聴完了"), 1);
 }
 
 TEST_F(StorySceneTest, AnEndingInTheMiddleEndsTheStoryAtItsLastPicture) {

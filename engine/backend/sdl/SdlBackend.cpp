@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "engine/backend/sdl/SdlAudioEngine.h"
+#include "engine/backend/sdl/SdlVideoPlayer.h"
+#include "engine/backend/sdl/SdlWebView.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -15,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "engine/services/AudioEngine.h"
+#include "engine/ui/TextField.h"
 
 namespace vl {
 
@@ -76,6 +79,54 @@ SdlBackend::SdlBackend(const SdlBackendOptions& options) : options_(options), fi
     });
     if (options_.offscreen) Clock::useVirtual(Clock::nowPrecise());
     openAudio(audioOpen_);
+    // SDL starts with text input on; the keyboard (and an IME) only belongs to an attached field.
+    SDL_StopTextInput();
+    TextField::setKeyboardHandler([this](bool show, ReturnKeyType) { showKeyboard(show); });
+    std::weak_ptr<SdlOverlays> overlays = overlays_;
+    VideoPlayer::setImplFactory(
+        [overlays](VideoPlayer* owner) { return std::make_unique<SdlVideoPlayer>(owner, overlays); });
+    WebView::setImplFactory(
+        [overlays](WebView* owner) { return std::make_unique<SdlWebView>(owner, overlays); });
+}
+
+void SdlBackend::showKeyboard(bool show) {
+    if (!show) {
+        SDL_StopTextInput();
+        return;
+    }
+    // The IME's candidate window goes under the field.
+    if (TextField* field = TextField::getAttached(); field && Director::getInstance()->getView()) {
+        Rect box = worldToFrame().applyToRect(field->getWorldBoundingBox());
+        Vec2 a = frameToWindow(Vec2(box.getMinX(), box.getMinY())),
+             b = frameToWindow(Vec2(box.getMaxX(), box.getMaxY()));
+        SDL_Rect rect{int(a.x), int(a.y), int(b.x - a.x), int(b.y - a.y)};
+        SDL_SetTextInputRect(&rect);
+    }
+    SDL_StartTextInput();
+}
+
+bool SdlBackend::typeInto(const SDL_Event& event) {
+    TextField* field = TextField::getAttached();
+    if (!field) return false;
+    if (event.type == SDL_TEXTINPUT) {
+        field->insertText(event.text.text);
+        return true;
+    }
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+    // Escape still goes back, so a player can always leave the field's screen. The release of an
+    // editing key is taken too, or it would reach the game as a back key release.
+    bool down = event.type == SDL_KEYDOWN;
+    switch (event.key.keysym.sym) {
+        case SDLK_BACKSPACE:
+            if (down) field->deleteBackward();
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (down && !event.key.repeat) field->insertText("\n");
+            return true;
+        default:
+            return false;
+    }
 }
 
 void SdlBackend::createWindow() {
@@ -113,10 +164,13 @@ void SdlBackend::createWindow() {
 }
 
 SdlBackend::~SdlBackend() {
+    TextField::setKeyboardHandler(nullptr);
     finger_->touch = nullptr;
     Director* director = Director::getInstance();
     director->reset();
     View::setDesktopFactory(nullptr);
+    VideoPlayer::setImplFactory(nullptr);
+    WebView::setImplFactory(nullptr);
     if (audioOpen_) {
         AudioEngine::setBackend(nullptr);
         Mix_CloseAudio();
@@ -180,6 +234,7 @@ void SdlBackend::frame(double dt) {
     SDL_RenderClear(renderer_);
     drawer_->beginFrame(worldToFrame());
     Director::getInstance()->mainLoop(float(dt));
+    overlays_->drawAll(*drawer_);
     drawer_->endFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -209,12 +264,22 @@ Vec2 SdlBackend::windowToFrame(int x, int y) const {
                 (py - shownAt_.y) * options_.frame.height / shownAt_.h);
 }
 
+Vec2 SdlBackend::frameToWindow(Vec2 framePixel) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    float px = shownAt_.x + framePixel.x * shownAt_.w / options_.frame.width;
+    float py = shownAt_.y + framePixel.y * shownAt_.h / options_.frame.height;
+    return Vec2(px * ww / std::max(ow, 1), py * wh / std::max(oh, 1));
+}
+
 void SdlBackend::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
 void SdlBackend::handleEvent(const SDL_Event& event) {
+    if (typeInto(event)) return;
     switch (event.type) {
         case SDL_QUIT:
             quit_ = true;

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop backend: an SDL2 window the size of a phone's frame, the game drawn into a frame
 // texture of exactly that size and shown scaled to the window, the mouse as the finger, Escape and
-// Backspace as the back key, minimising or losing focus as going to the background.
+// Backspace as the back key (while no text field has the keyboard), minimising or losing focus as going to
+// the background.
 //
 // Two ways to run: run() paces frames to the director's interval on the real clock until the window
 // closes or the director ends; off-screen (SDL's offscreen or dummy driver, software renderer) the
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/sdl/SdlOverlays.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Event.h"
 #include "engine/core/Types.h"
@@ -61,6 +63,7 @@ class SdlBackend {
     Size frameSize() const { return options_.frame; }
     // Window coordinates to frame pixels (the frame is letterboxed into the window).
     Vec2 windowToFrame(int x, int y) const;
+    Vec2 frameToWindow(Vec2 framePixel) const;
 
   private:
     void createWindow();
@@ -70,6 +73,9 @@ class SdlBackend {
     void touchMoved(Vec2 framePixel);
     void touchEnded(bool cancelled);
     void key(KeyCode code, bool pressed);
+    void showKeyboard(bool show);
+    // Text typing and its editing keys while a text field is attached; true when taken.
+    bool typeInto(const SDL_Event& event);
     void enterBackground();
     void enterForeground();
 
@@ -79,6 +85,7 @@ class SdlBackend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
+    std::shared_ptr<SdlOverlays> overlays_ = std::make_shared<SdlOverlays>();  // web views and movies
     SDL_Rect shownAt_{0, 0, 0, 0};  // where the frame was last drawn in the window's output pixels
     struct Finger;
     std::unique_ptr<Finger> finger_;

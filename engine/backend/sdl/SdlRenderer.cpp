@@ -89,6 +89,27 @@ void SdlRenderer::drawQuad(SDL_Texture* texture, const Affine& toFrame, const Re
         logWarning("sdl", std::string("SDL_RenderGeometry: ") + SDL_GetError());
 }
 
+bool SdlRenderer::copyTexture(SDL_Texture* texture, const SDL_Rect* source, const Affine& toFrame,
+                              const Rect& rect, Color4B color) {
+    // A picture turned and scaled without shear is one rotated copy: no seam between two
+    // triangles that sample the texture each its own way (visible with the software renderer).
+    float ux = toFrame.a, uy = toFrame.b, vx = toFrame.c, vy = toFrame.d;
+    float lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    if (lu == 0 || lv == 0 || std::fabs(ux * vx + uy * vy) > 1e-4f * lu * lv) return false;
+    float w = lu * rect.size.width, h = lv * rect.size.height;
+    Vec2 centre = toFrame.apply(Vec2(rect.getMidX(), rect.getMidY()));
+    SDL_FRect target{centre.x - w / 2, centre.y - h / 2, w, h};
+    double angle = std::atan2(uy, ux) * 180.0 / M_PI;
+    // The node's up maps to the screen's up unless a negative scale mirrored it.
+    SDL_RendererFlip flip = ux * vy - uy * vx > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    int failed = SDL_RenderCopyExF(renderer_, texture, source, &target, angle, nullptr, flip);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return failed == 0;
+}
+
 void SdlRenderer::drawImage(const std::string& fullPath, const Rect& sourcePixels, const Affine& toWorld,
                             const Rect& rect, Color4B tint) {
     SDL_Texture* tex = texture(fullPath);
@@ -101,8 +122,18 @@ void SdlRenderer::drawImage(const std::string& fullPath, const Rect& sourcePixel
     // The source rect is y down: the node's bottom edge takes the source's bottom row.
     float u0 = src.getMinX() / w, u1 = src.getMaxX() / w;
     float vTop = src.getMinY() / h, vBottom = src.getMaxY() / h;
+    Affine toFrame = worldToFrame_ * toWorld;
+    if (clippedAway_ || tint.a == 0) return;
+    SDL_Rect source{int(std::lround(src.getMinX())), int(std::lround(src.getMinY())),
+                    int(std::lround(src.size.width)), int(std::lround(src.size.height))};
+    if (copyTexture(tex, &source, toFrame, rect, tint)) return;
     const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-    drawQuad(tex, worldToFrame_ * toWorld, rect, uv, tint);
+    drawQuad(tex, toFrame, rect, uv, tint);
+}
+
+void SdlRenderer::drawTexture(SDL_Texture* texture, const Rect& world, Color4B tint) {
+    if (!texture || clippedAway_ || tint.a == 0) return;
+    copyTexture(texture, nullptr, worldToFrame_, world, tint);
 }
 
 void SdlRenderer::drawSolid(const Affine& toWorld, const Rect& rect, Color4B color) {
@@ -156,6 +187,7 @@ void SdlRenderer::drawText(const std::string& fontPath, float pixelSize, const s
     float unitsPerPixel = pixelSize / renderSize;
     float w = text->width * unitsPerPixel, h = text->height * unitsPerPixel;
     Rect quad(rect.getMinX(), rect.getMaxY() - h, w, h);
+    if (color.a == 0 || copyTexture(text->texture, nullptr, toFrame, quad, color)) return;
     const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     drawQuad(text->texture, toFrame, quad, uv, color);
 }

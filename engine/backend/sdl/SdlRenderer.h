@@ -1,5 +1,6 @@
 #pragma once
-// The window's renderer: draws what nodes describe with SDL_RenderGeometry into the frame texture.
+// The window's renderer: draws what nodes describe into the frame texture, pictures as rotated
+// copies and everything else (sheared pictures, solids) with SDL_RenderGeometry.
 // Images are loaded once through SDL2_image and kept; text lines are rendered with SDL2_ttf from
 // the font file the label measured, at the size they cover on screen so they stay sharp, and kept
 // while they are drawn (a line not drawn for a few seconds is dropped).
@@ -36,6 +37,10 @@ class SdlRenderer : public Renderer {
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
 
+    // A texture of the caller's (a movie picture) stretched over a world rectangle.
+    void drawTexture(SDL_Texture* texture, const Rect& world, Color4B tint);
+    SDL_Renderer* sdl() const { return renderer_; }
+
     // The image's texture (loaded on first use), nullptr when it cannot be read.
     SDL_Texture* texture(const std::string& fullPath);
     size_t cachedTextCount() const { return texts_.size(); }
@@ -50,6 +55,9 @@ class SdlRenderer : public Renderer {
 
     void drawQuad(SDL_Texture* texture, const Affine& toFrame, const Rect& rect, const SDL_FPoint uv[4],
                   Color4B color);
+    // Draws a texture as one rotated, scaled copy when the transform has no shear; false otherwise.
+    bool copyTexture(SDL_Texture* texture, const SDL_Rect* source, const Affine& toFrame, const Rect& rect,
+                     Color4B color);
     void applyClip();
     TTF_Font* font(const std::string& path, int pixelSize);
     TextEntry* textTexture(const std::string& fontPath, int pixelSize, const std::string& line);

@@ -1,0 +1,56 @@
+#pragma once
+// The desktop video player: FFmpeg decodes the movie's picture on the main thread, frame by frame
+// as the game's clock reaches it, into a texture drawn over the scene in the player's rectangle.
+// Events go to the player in the next frame: PLAYING on play and resume, PAUSED, STOPPED on stop
+// and for a file that cannot be decoded (so a story waiting for the movie goes on), COMPLETED at
+// the end. The sound track is not played.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/backend/sdl/SdlOverlays.h"
+#include "engine/ui/VideoPlayer.h"
+
+namespace vl {
+
+class MovieDecoder;
+
+class SdlVideoPlayer : public VideoPlayerImpl, public SdlOverlay {
+  public:
+    SdlVideoPlayer(VideoPlayer* owner, std::weak_ptr<SdlOverlays> overlays);
+    ~SdlVideoPlayer() override;
+
+    void setFileName(const std::string& fullPath) override;
+    void setKeepAspectRatioEnabled(bool keep) override { keepAspect_ = keep; }
+    void setFullScreenEnabled(bool fullScreen) override { fullScreen_ = fullScreen; }
+    void play() override;
+    void pause() override;
+    void resume() override;
+    void stop() override;
+    void seekTo(float seconds) override;
+    void setVisible(bool visible) override { visible_ = visible; }
+    void setFrame(const Rect& world) override;
+    void drawOver(SdlRenderer& renderer) override;
+
+  private:
+    enum class State { Idle, Playing, Paused };
+    void report(VideoPlayer::EventType type);
+    double position() const;
+    void showFrame(SdlRenderer& renderer);
+    Rect pictureRect(SdlRenderer& renderer) const;
+    void close();
+
+    VideoPlayer* owner_;
+    OverlayMembership membership_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::string path_;
+    std::unique_ptr<MovieDecoder> decoder_;
+    SDL_Texture* texture_ = nullptr;
+    State state_ = State::Idle;
+    double startedAt_ = 0, pausedAt_ = 0;  // clock times; the position is now - startedAt_
+    Rect frame_;
+    bool keepAspect_ = false, fullScreen_ = false, visible_ = false, framed_ = false, hasPicture_ = false;
+};
+
+}  // namespace vl

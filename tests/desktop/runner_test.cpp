@@ -1,0 +1,178 @@
+// The desktop game's runner: the embedded server, the choice of the server base, and the off-screen
+// screenshot of a game that fetches a document from the embedded server at launch.
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <future>
+
+#include "app/velinora/DesktopRunner.h"
+#include "app/velinora/EmbeddedServer.h"
+#include "engine/core/Application.h"
+#include "engine/core/View.h"
+#include "engine/services/CurlHttpTransport.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/Settings.h"
+#include "engine/ui/LayerColor.h"
+#include "tests/desktop/DesktopFixture.h"
+
+namespace desktoptest {
+namespace {
+
+vl::HttpResponse fetch(const std::string& url) {
+    vl::CurlHttpTransport transport;
+    std::promise<vl::HttpResponse> answer;
+    transport.send({url, ""}, [&answer](vl::HttpResponse r) { answer.set_value(std::move(r)); });
+    auto future = answer.get_future();
+    if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return {};
+    return future.get();
+}
+
+TEST(EmbeddedServer, ServesTheFolderAndNothingOutsideIt) {
+    TempDir root;
+    root.write("served/velinora/and/appinfo.json", "{\"share\":\"テスト\"}");
+    root.write("secret.txt", "not served");
+    desktop::EmbeddedServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(root.file("served"), error)) << error;
+    EXPECT_EQ(server.base().rfind("http://127.0.0.1:", 0), 0u);
+    struct Case {
+        const char* path;
+        bool served;
+        const char* body;
+    };
+    const Case cases[] = {
+        // path                         served  body
+        {"/velinora/and/appinfo.json", true, "{\"share\":\"テスト\"}"},
+        {"/velinora/and/missing.json", false, ""},
+        {"/../secret.txt", false, ""},
+        {"/velinora/../../secret.txt", false, ""},
+    };
+    for (const Case& c : cases) {
+        vl::HttpResponse r = fetch(server.base() + c.path);
+        EXPECT_TRUE(r.succeeded) << c.path << ": " << r.error;
+        EXPECT_EQ(r.ok(), c.served) << c.path << " gave " << r.statusCode;
+        if (c.served) {
+            EXPECT_EQ(r.bodyString(), c.body) << c.path;
+        }
+    }
+}
+
+TEST(EmbeddedServer, AMissingFolderIsAnErrorNotAServer) {
+    desktop::EmbeddedServer server;
+    std::string error;
+    EXPECT_FALSE(server.start("/nonexistent/velinora/server", error));
+    EXPECT_NE(error.find("/nonexistent/velinora/server"), std::string::npos);
+}
+
+TEST(DesktopRunner, ServerBaseComesFromTheFlagThenTheEnvironmentThenTheSettings) {
+    struct Case {
+        const char* flag;
+        const char* env;
+        const char* setting;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // flag               env                 setting             chosen
+        {"http://flag", "http://env", "http://setting", "http://flag"},
+        {"", "http://env", "http://setting", "http://env"},
+        {"", "", "http://setting", "http://setting"},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        vl::Settings::getInstance().clear();
+        if (*c.setting) vl::Settings::getInstance().set("server_base", c.setting);
+        setenv("VELINORA_SERVER_BASE", c.env, 1);
+        desktop::DesktopOptions options;
+        options.serverBase = c.flag;
+        EXPECT_EQ(desktop::configuredServerBase(options), c.expected)
+            << c.flag << "|" << c.env << "|" << c.setting;
+    }
+    unsetenv("VELINORA_SERVER_BASE");
+    vl::Settings::getInstance().clear();
+}
+
+TEST(DesktopOptions, FlagsAreReadAndBadOnesRefusedWithAReason) {
+    desktop::DesktopOptions good;
+    std::string error;
+    ASSERT_TRUE(
+        desktop::parseDesktopOptions({"--size", "1080x1920", "--server-base", "http://h", "--data-dir", "/d",
+                                      "--log", "l.txt", "--screenshot", "s.png", "--after", "2.5"},
+                                     good, error))
+        << error;
+    EXPECT_EQ(good.frame, vl::Size(1080, 1920));
+    EXPECT_EQ(good.serverBase + good.dataDir + good.logFile + good.screenshot, "http://h/dl.txts.png");
+    EXPECT_EQ(good.after, 2.5);
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;  // a part of the error message
+    };
+    const Case bad[] = {
+        // arguments                                      reason
+        {{"--size", "720"}, "WxH"},
+        {{"--size", "0x1280"}, "WxH"},
+        {{"--size", "720x1280x3"}, "WxH"},
+        {{"--size", "99999x1280"}, "WxH"},
+        {{"--screenshot", "s.png", "--after", "-1"}, "seconds"},
+        {{"--screenshot", "s.png", "--after", "soon"}, "seconds"},
+        {{"--after", "3"}, "--screenshot"},
+        {{"--data-dir"}, "needs a value"},
+        {{"--fullscreen"}, "unknown option"},
+    };
+    for (const Case& c : bad) {
+        desktop::DesktopOptions options;
+        std::string why;
+        EXPECT_FALSE(desktop::parseDesktopOptions(c.args, options, why)) << c.args[0];
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.args[0] << ": " << why;
+    }
+}
+
+// Fetches "/velinora/colour.txt" from the server base at launch and fills the screen with green
+// when the document says "green".
+class FetchingApp : public vl::Application {
+  public:
+    bool applicationDidFinishLaunching() override {
+        vl::Director* director = vl::Director::getInstance();
+        director->setView(vl::View::createDesktop("test"));
+        director->getView()->setDesignResolutionSize(640, 1136, vl::ResolutionPolicy::NoBorder);
+        auto* scene = vl::Scene::create();
+        director->runWithScene(scene);
+        vl::RefPtr<vl::Scene> keep(scene);
+        std::string base = vl::Settings::getInstance().getString("server_base");
+        vl::HttpClient::getInstance().get(base + "/velinora/colour.txt", [keep](const vl::HttpResponse& r) {
+            if (r.ok() && r.bodyString() == "green")
+                keep->addChild(vl::LayerColor::create(vl::Color4B(0, 255, 0, 255), 2000, 2000));
+        });
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+TEST(DesktopRunner, ScreenshotShowsTheGameAfterItsDocumentArrivedFromTheEmbeddedServer) {
+    unsetenv("VELINORA_SERVER_BASE");
+    TempDir dir;
+    dir.write("server/velinora/colour.txt", "green");
+    dir.write("assets/settings.json", "{\"server_base\": \"\"}");
+    desktop::DesktopOptions options;
+    options.frame = vl::Size(360, 640);
+    options.screenshot = dir.file("shot.png");
+    options.after = 0;  // the first frame: the network answer must already be in it
+    options.dataDir = dir.file("data");
+    int code = desktop::runDesktop(
+        options, [] { return std::make_unique<FetchingApp>(); }, dir.file("assets"), dir.file("server"));
+    ASSERT_EQ(code, 0);
+    SDL_Surface* loaded = IMG_Load(options.screenshot.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(shot->w, 360);
+    EXPECT_EQ(shot->h, 640);
+    vl::Color4B centre = pixelAt(shot, vl::Vec2(180, 320));
+    EXPECT_EQ(int(centre.g), 255);
+    EXPECT_EQ(int(centre.r), 0);
+    SDL_FreeSurface(shot);
+    vl::Settings::getInstance().clear();
+}
+
+}  // namespace
+}  // namespace desktoptest
