@@ -9,6 +9,7 @@
 #include "engine/ui/Sprite.h"
 #include "game/ads/AdManager.h"
 #include "game/bonus/CustomDialog.h"
+#include "game/main/MainScene.h"
 #include "game/rules/ExpManager.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/AppInfo.h"
@@ -108,7 +109,7 @@ void SplashScene::nextScene(float /*dt*/) {
 }
 
 vl::Scene* SplashScene::createMainScene() {
-    return vl::Scene::create();
+    return MainScene::createScene();
 }
 
 void SplashScene::showErrorDialog() {

@@ -51,7 +51,7 @@ class SplashScene : public vl::Scene {
     // ad-wall/interstitial code exists.
     void createAdSingletons();
     void startPolling();
-    // The scene the splash gives way to.
+    // The scene holding a new main screen.
     static vl::Scene* createMainScene();
     static void endApp();
 

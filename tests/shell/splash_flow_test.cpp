@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/anim/AnimPackRegistry.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,7 @@
 #include "engine/services/Settings.h"
 #include "game/ads/AdManager.h"
 #include "game/bonus/CustomDialog.h"
+#include "game/main/MainScene.h"
 #include "game/shell/AppInfo.h"
 #include "game/shell/SplashScene.h"
 #include "tests/shell/GameFixture.h"
@@ -59,6 +61,7 @@ class SplashFlowTest : public vltest::GameFixture {
         AppInfo::createAppInfo("");
     }
     void TearDown() override {
+        vl::AnimPackRegistry::getInstance().removeAllPacks();  // the main screen registers its packs
         AppInfo::createAppInfo("");
         AdManager::getInstance()->clear();
         vl::HttpClient::getInstance().setTransport(nullptr);
@@ -82,6 +85,15 @@ class SplashFlowTest : public vltest::GameFixture {
     }
     bool splashOnScreen() const {
         return dynamic_cast<SplashScene*>(vl::Director::getInstance()->getRunningScene()) != nullptr;
+    }
+    // The splash replaced itself with the scene of the main screen (which may have pushed its
+    // prologue over it since).
+    static bool mainScreenAtBottom() {
+        vl::Scene* bottom = vl::Director::getInstance()->getSceneAt(0);
+        if (!bottom) return false;
+        for (vl::Node* child : bottom->getChildren())
+            if (dynamic_cast<MainScene*>(child)) return true;
+        return false;
     }
     // Runs frames until the splash has given way, up to `limit` seconds after launch; answers
     // the time of the first frame without it, or -1 when it stayed.
@@ -121,8 +133,7 @@ TEST_F(SplashFlowTest, BothDocumentsWithinTwoSecondsSwitchAtTheTwoSecondCall) {
     const double switchedAt = runUntilSwitch(20);
     EXPECT_GT(switchedAt, 2.0);
     EXPECT_LE(switchedAt, 2.0 + kSwitchSlack);
-    ASSERT_NE(vl::Director::getInstance()->getRunningScene(), nullptr);
-    EXPECT_EQ(vl::Director::getInstance()->getSceneStackSize(), 1u);
+    EXPECT_TRUE(mainScreenAtBottom()) << harness_->dump();
     // The application info was read on the way.
     EXPECT_EQ(AppInfo::getShareTemplate(), "第%d章 %d話");
     EXPECT_TRUE(AppInfo::isStar5Review());
@@ -137,6 +148,7 @@ TEST_F(SplashFlowTest, LateExpTableSwitchesAtTheNextCall) {
     const double switchedAt = runUntilSwitch(20);
     EXPECT_GT(switchedAt, 6.0);
     EXPECT_LE(switchedAt, 6.0 + kSwitchSlack);
+    EXPECT_TRUE(mainScreenAtBottom()) << harness_->dump();
 }
 
 TEST_F(SplashFlowTest, FailedAdConfigurationShowsOneDialogWhoseOKEndsTheApp) {
