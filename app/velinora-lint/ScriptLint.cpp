@@ -39,19 +39,6 @@ std::string storyName(int chapter, int number) {
     return "story " + std::to_string(number) + " of chapter " + std::to_string(chapter);
 }
 
-const char* commandName(ScriptLineForm form) {
-    switch (form) {
-        case ScriptLineForm::Effect:
-            return "effect";
-        case ScriptLineForm::Movie:
-            return "movie";
-        case ScriptLineForm::Letter:
-            return "letter";
-        default:
-            return "ending";
-    }
-}
-
 // The lines from one header to the next (or the lines before the first header).
 struct Section {
     std::string name = "the lines before the first story header";
@@ -138,7 +125,7 @@ class ScriptLinter {
         Sinario record;
         std::string error;
         if (!readCommandRecord(form, line, record, error)) {
-            report(number, std::string(commandName(form)) + " line skipped: " + error);
+            report(number, std::string(formName(form)) + " line skipped: " + error);
             return;
         }
         switch (form) {

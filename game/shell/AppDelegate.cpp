@@ -2,19 +2,19 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
-#include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "engine/services/FileUtils.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/InterstitialSpot.h"
 #include "game/shell/LocalNotifications.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/SplashScene.h"
 #include "game/shell/UserData.h"
 
 namespace {
 
-// The scene the run starts with; becomes the splash scene once it exists.
-using FirstScene = vl::Scene;
+// The scene the run starts with.
+using FirstScene = SplashScene;
 
 constexpr float kDesignWidth = 640.0f;
 constexpr char kDesktopTitle[] = "My Game";

@@ -26,26 +26,6 @@ bool containsByte(std::string_view line, char c) {
     return std::memchr(line.data(), c, line.size()) != nullptr;
 }
 
-const char* formName(ScriptLineForm form) {
-    switch (form) {
-        case ScriptLineForm::StoryHeader:
-            return "story header";
-        case ScriptLineForm::Effect:
-            return "effect";
-        case ScriptLineForm::Movie:
-            return "movie";
-        case ScriptLineForm::Letter:
-            return "letter";
-        case ScriptLineForm::Ending:
-            return "ending";
-        case ScriptLineForm::PageBreak:
-            return "page break";
-        case ScriptLineForm::Text:
-            return "text";
-    }
-    return "?";
-}
-
 // The object must open the line (JSON white space aside); whatever follows its closing brace is ignored,
 // which is how the JSON reader treats trailing bytes.
 bool readObject(std::string_view line, picojson::value& out, std::string& error) {
@@ -285,4 +265,24 @@ std::string loadChapterScript(int chapter) {
 
 void readStory(std::vector<Sinario>& list, int chapter, int story, const StoryReleaseQuery& isStoryReleased) {
     readStoryFromText(list, loadChapterScript(chapter), chapter, story, isStoryReleased);
+}
+
+const char* formName(ScriptLineForm form) {
+    switch (form) {
+        case ScriptLineForm::StoryHeader:
+            return "story header";
+        case ScriptLineForm::Effect:
+            return "effect";
+        case ScriptLineForm::Movie:
+            return "movie";
+        case ScriptLineForm::Letter:
+            return "letter";
+        case ScriptLineForm::Ending:
+            return "ending";
+        case ScriptLineForm::PageBreak:
+            return "page break";
+        case ScriptLineForm::Text:
+            return "text";
+    }
+    return "?";
 }

@@ -36,6 +36,8 @@ using StoryReleaseQuery = std::function<bool(int chapter, int story)>;
 std::string chapterScriptName(int chapter);
 
 ScriptLineForm classifyScriptLine(std::string_view line);
+// The form's name in messages ("effect", "page break", ...).
+const char* formName(ScriptLineForm form);
 
 // Reads the JSON of a header line. On a malformed line returns false and says why in `error`.
 bool readStoryHeader(std::string_view line, StoryHeader& out, std::string& error);

@@ -10,6 +10,8 @@
 #include "engine/core/View.h"
 #include "engine/java/DesktopJavaBridge.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/ScriptedHttpTransport.h"
 #include "engine/services/Settings.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/AppDelegate.h"
@@ -55,6 +57,11 @@ class LifecycleTest : public vltest::GameFixture {
         setenv("TZ", "Asia/Tokyo", 1);
         tzset();
         vl::FileUtils::getInstance().clearSearchPaths();
+        // The splash's downloads stay in the test (unanswered, they fail in its own frames), and a
+        // player past the prologue's second story keeps the version-1 rules, under which the shell
+        // refills the gauge itself at launch.
+        vl::HttpClient::getInstance().setTransport(std::make_shared<vl::ScriptedHttpTransport>());
+        ud()->setReleaseChapterStory(0, 2, true);
         vl::Settings::getInstance().set("imobile_publisher_id", "31774");
         vl::Settings::getInstance().set("imobile_media_id", "208562");
         vl::Settings::getInstance().set("imobile_spot_id", "547120");
@@ -83,6 +90,7 @@ class LifecycleTest : public vltest::GameFixture {
     }
     void TearDown() override {
         InterstitialSpot::setRegistrar(nullptr);
+        vl::HttpClient::getInstance().setTransport(nullptr);
         vl::JavaBridge::setBackend(nullptr);
         vl::Settings::getInstance().clear();
         vl::FileUtils::getInstance().clearSearchPaths();

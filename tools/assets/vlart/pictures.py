@@ -14,7 +14,7 @@ from .puzzle import CELL, GRID
 
 MAIN = CELL * GRID  # the main picture is exactly the puzzle grid
 ALBUM = 240  # album pictures: four to a page of the memories screen, and the ending's collage
-SCENE = (560, 400)
+SCENE = (160, 114)  # effect pictures pulse between 2.3x and 3.5x: at most 560 x 400 on screen
 LETTER = (480, 540)
 K = 2  # pictures are drawn at twice their size and scaled down
 

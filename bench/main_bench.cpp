@@ -1,0 +1,105 @@
+// One frame of the main screen while the heart gauge refills: the per-frame step (refill, its store
+// write, the gauge rebuilt, the countdown label) and, for comparison, the whole headless frame
+// around it (timers, actions, drawing into the recording renderer). Target for the step: at most
+// 2 % of a 16.7 ms frame (0.33 ms).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/HeadlessAudioEngine.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/Settings.h"
+#include "game/main/MainScene.h"
+#include "game/rules/ExpManager.h"
+#include "game/rules/HPManager.h"
+#include "game/shell/UserData.h"
+
+namespace {
+
+const char* const kSearchPaths[] = {"effect", "image", "fonts", "movie", "sound", "ss5player"};
+
+// A built main screen on a fresh store with the shipped assets, its gauge emptied so it refills.
+class MainScreenSetup {
+  public:
+    MainScreenSetup() {
+        char pattern[] = "/tmp/velinora_main_bench_XXXXXX";
+        if (mkdtemp(pattern)) dir_ = pattern;
+        vl::KeyValueStore::getInstance().open(dir_ + "/velinora.db");
+        vl::HeadlessAudioEngine::install();
+        configureAssets();
+        ExpManager::getInstance()->reset();
+        ExpManager::getInstance()->createExpTable("");
+        HPManager::getInstance()->reset();
+        UserData::getInstance()->setAppLeaveTime(static_cast<int>(vl::Clock::now()));
+        UserData::getInstance()->setPrologueReadedFlag(true);
+
+        auto* director = vl::Director::getInstance();
+        director->setView(vl::View::createDesktop("bench"));
+        screen_ = MainScene::create();
+        vl::Scene* scene = vl::Scene::create();
+        scene->addChild(screen_);
+        director->runWithScene(scene);
+        backend_.frame();
+        emptyGauge();
+    }
+    ~MainScreenSetup() {
+        vl::Director::getInstance()->reset();
+        vl::KeyValueStore::getInstance().close();
+        std::filesystem::remove_all(dir_);
+    }
+
+    MainScene* screen() { return screen_; }
+    vl::HeadlessBackend& backend() { return backend_; }
+
+    // Keeps the screen in the refilling state for as long as the benchmark runs.
+    void keepRefilling() {
+        if (HPManager::getInstance()->getRemaingTime() <= 0) emptyGauge();
+    }
+
+  private:
+    static void configureAssets() {
+        auto& files = vl::FileUtils::getInstance();
+        std::string assets = std::string(VELINORA_SOURCE_DIR) + "/assets";
+        files.setDefaultRoot(assets);
+        files.clearSearchPaths();
+        for (const char* path : kSearchPaths) files.addSearchPath(path);
+        files.loadFilenameAliases(assets + "/fonts/aliases.json");
+        vl::Settings::getInstance().load(assets + "/settings.json");
+    }
+    static void emptyGauge() {
+        HPManager::getInstance()->setCurrentHP(0);
+        HPManager::getInstance()->calcRemaingTime();
+    }
+
+    std::string dir_;
+    vl::HeadlessBackend backend_;
+    MainScene* screen_ = nullptr;
+};
+
+void BM_MainSceneFrame(benchmark::State& state) {
+    MainScreenSetup setup;
+    for (auto _ : state) {
+        setup.screen()->update(static_cast<float>(vl::HeadlessBackend::kFrameSeconds));
+        setup.keepRefilling();
+    }
+}
+BENCHMARK(BM_MainSceneFrame);
+
+void BM_MainSceneWholeHeadlessFrame(benchmark::State& state) {
+    MainScreenSetup setup;
+    for (auto _ : state) {
+        setup.backend().frame();
+        setup.keepRefilling();
+    }
+}
+BENCHMARK(BM_MainSceneWholeHeadlessFrame);
+
+}  // namespace

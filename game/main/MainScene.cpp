@@ -1,0 +1,473 @@
+#include "game/main/MainScene.h"
+
+#include <cstdio>
+
+#include "engine/anim/AnimPackRegistry.h"
+#include "engine/anim/AnimPlayer.h"
+#include "engine/core/Action.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/services/Random.h"
+#include "engine/ui/ClippingNode.h"
+#include "engine/ui/LayerColor.h"
+#include "game/rules/ExpManager.h"
+#include "game/rules/HPManager.h"
+#include "game/shell/Analytics.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/UserData.h"
+#include "game/story/ChapterScene.h"
+#include "game/story/StoryScene.h"
+
+namespace {
+
+constexpr float kTapSoundVolume = 0.35f;
+constexpr float kHoldSeconds = 1.0f;
+constexpr float kAutoTapSeconds = 0.5f;
+constexpr float kPulseStepSeconds = 0.05f;
+constexpr float kFooterBottom = 100;
+constexpr float kFooterGap = 8;
+
+const char* const kTapEffects[] = {
+    "tap_effect_left/effect_left",       "tap_effect_left_2/effect_left_2", "tap_effect_top/effect_top",
+    "tap_effect_right_2/effect_right_2", "tap_effect_right/effect_right",
+};
+const char* const kAnimPacks[] = {"tap_anime.ssbp", "tap_effect.ssbp", "memories.ssbp", "piece.ssbp"};
+
+vl::Size visibleSize() {
+    return vl::Director::getInstance()->getVisibleSize();
+}
+
+ExpManager* expRules() {
+    return ExpManager::getInstance();
+}
+
+HPManager* heart() {
+    return HPManager::getInstance();
+}
+
+UserData* store() {
+    return UserData::getInstance();
+}
+
+// Scale up, down, up again, then gone: the beat of one tap.
+vl::Sequence* pulseAndVanish() {
+    return vl::Sequence::create(vl::ScaleBy::create(kPulseStepSeconds, 1.1f),
+                                vl::ScaleBy::create(kPulseStepSeconds, 0.9f),
+                                vl::ScaleBy::create(kPulseStepSeconds, 1.1f), vl::RemoveSelf::create());
+}
+
+}  // namespace
+
+vl::Scene* MainScene::createScene() {
+    vl::Scene* scene = vl::Scene::create();
+    scene->addChild(MainScene::create());
+    return scene;
+}
+
+MainScene* MainScene::create() {
+    return vl::makeInit<MainScene>();
+}
+
+MainScene::~MainScene() {
+    vl::EventDispatcher* events = vl::Director::getInstance()->getEventDispatcher();
+    if (adVisibleListener) events->removeEventListener(adVisibleListener);
+    if (adHideListener) events->removeEventListener(adHideListener);
+}
+
+// The order matters: later parts are placed from the bounding boxes of earlier ones.
+bool MainScene::init() {
+    if (!vl::Layer::init()) return false;
+    registerKeyListener();
+    Analytics::sendScreenName("メイン画面");
+    addBackground();
+    addFooterFrame();
+    initMenuButton();
+    changeMainPuzzleSprite();
+    placeExpBox();
+    placeTapButton();
+    initHeaderButtons();
+    addRecoveryTime();
+    updateHeartGauge();
+    SoundManager::getInstance()->playBGM(SoundManager::MainBGM, true);
+    checkFiveDayAbsence();
+    scheduleUpdate();
+    registerAnimPacks();
+    registerAdEventListeners();
+    return true;
+}
+
+void MainScene::registerKeyListener() {
+    vl::EventListenerKeyboard* keys = vl::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](vl::KeyCode code, vl::Event* event) { onKeyReleased(code, event); };
+    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+void MainScene::addBackground() {
+    vl::Size win = visibleSize();
+    vl::Sprite* background = vl::Sprite::create("main_background.png");
+    background->setPosition(win.width / 2, win.height / 2);
+    addChild(background, 0);
+}
+
+void MainScene::addFooterFrame() {
+    vl::Sprite* footer = vl::Sprite::create("main_footer_flame.png");
+    footer->setPosition(visibleSize().width / 2, footer->getContentSize().height / 2);
+    addChild(footer, 0);
+}
+
+vl::Button* MainScene::createMenuButton(const std::string& /*text*/, int kind) {
+    const char* normal = "footer_btn_3.png";
+    const char* pressed = "footer_btn_3_tap.png";
+    if (kind == 1) normal = "footer_btn_1.png", pressed = "footer_btn_1_tap.png";
+    if (kind == 2) normal = "footer_btn_2.png", pressed = "footer_btn_2_tap.png";
+    vl::Button* button = vl::Button::create(normal, pressed);
+    button->setTouchEnabled(true);
+    button->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
+    button->addTouchEventListener([this](vl::Ref* sender, vl::Widget::TouchEventType type) {
+        if (type == vl::Widget::TouchEventType::ENDED) onClickMenuButton(sender);
+    });
+    return button;
+}
+
+void MainScene::initMenuButton() {
+    vl::Button* secret = createMenuButton("秘密", 2);
+    float rowY = kFooterBottom + secret->getContentSize().height / 2 + kFooterGap;
+    secret->setPosition(visibleSize().width / 2, rowY);
+    addChild(secret, 0, "fotter_btn_2");
+    vl::Rect middle = getChildByName("fotter_btn_2")->getBoundingBox();
+
+    vl::Button* memories = createMenuButton("思い出", 1);
+    memories->setPosition(middle.getMinX() - memories->getContentSize().width / 2 - kFooterGap,
+                          kFooterBottom + memories->getContentSize().height / 2 + kFooterGap);
+    addChild(memories, 0, "fotter_btn_1");
+
+    vl::Button* mustRead = createMenuButton("必読", 3);
+    mustRead->setPosition(middle.getMaxX() + mustRead->getContentSize().width / 2 + kFooterGap,
+                          kFooterBottom + mustRead->getContentSize().height / 2 + kFooterGap);
+    addChild(mustRead, 0, "fotter_btn_3");
+}
+
+void MainScene::placeExpBox() {
+    ExpBox* box = ExpBox::create();
+    setExpBox(box);
+    box->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
+    vl::Size size = box->getContentSize();
+    box->setPosition(size.width / 2, getMainSprite()->getBoundingBox().getMaxY() + size.height / 2 + 55);
+    addChild(box, 0);
+}
+
+void MainScene::placeTapButton() {
+    vl::Button* tap = createTapButton();
+    vl::Rect secret = getChildByName("fotter_btn_2")->getBoundingBox();
+    tap->setPosition(visibleSize().width / 2, secret.getMaxY() + tap->getContentSize().height / 2 + 10);
+    setTapSprite(tap);
+    addChild(tap, 7);
+}
+
+void MainScene::addRecoveryTime() {
+    vl::Sprite* frame = vl::Sprite::create("frame_recoverytime.png");
+    vl::Rect tapBox = getTapSprite()->getBoundingBox();
+    frame->setPosition(getTapSprite()->getPositionX(),
+                       tapBox.getMinY() + frame->getContentSize().height / 2 + 8);
+    addChild(frame, 11);
+
+    vl::Label* label = vl::Label::createWithTTF("", "hiragino_std_w5.otf", 18);
+    label->setTextColor(vl::Color4B(vl::Color3B::white(), 255));
+    label->setAlignment(vl::TextHAlignment::CENTER, vl::TextVAlignment::CENTER);
+    label->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
+    vl::Rect frameBox = frame->getBoundingBox();
+    label->setPosition(frameBox.getMidX(), frameBox.getMidY() - 5);
+    setRecoveryTime(label);
+    addChild(label, 12);
+}
+
+// The memories screen plays its pack without registering it, so this must come first.
+void MainScene::registerAnimPacks() {
+    for (const char* pack : kAnimPacks) vl::AnimPackRegistry::getInstance().addPack(pack);
+}
+
+// The story player posts these while it covers this screen.
+void MainScene::registerAdEventListeners() {
+    vl::EventDispatcher* events = vl::Director::getInstance()->getEventDispatcher();
+    adVisibleListener =
+        events->addCustomEventListener("event_key_ad_visible", [this](vl::EventCustom*) { showAdBanner(); });
+    adHideListener =
+        events->addCustomEventListener("event_key_ad_hide", [this](vl::EventCustom*) { hideAdBanner(); });
+}
+
+// ---- The heart gauge ----
+
+void MainScene::updateHeartGauge() {
+    removeChildByName("main_cripping_heart");
+    removeChildByName("heart_frame");
+    addChild(createHeartClipping(), 13, "main_cripping_heart");
+    vl::Sprite* frame = createHeartFrame();
+    setHeartKey(frame);
+    addChild(frame, 14, "heart_frame");
+}
+
+vl::Rect MainScene::tapButtonBox() const {
+    return getTapSprite() ? getTapSprite()->getBoundingBox() : vl::Rect();
+}
+
+// The heart fills from the bottom up: a stencil as tall as twice the gauge times the share left,
+// centred 5 units above the gauge's bottom edge, so 0 % shows nothing and 100 % all of it.
+vl::ClippingNode* MainScene::createHeartClipping() {
+    int percent = heart()->getPersent();
+    vl::Sprite* gauge = vl::Sprite::create("heart_gauge.png");
+    vl::Size size = gauge->getContentSize();
+    int stencilHeight = static_cast<int>(2 * size.height * percent / 100);
+
+    vl::LayerColor* stencil = vl::LayerColor::create(vl::Color4B(255, 255, 255, 255), size.width,
+                                                     static_cast<float>(stencilHeight));
+    stencil->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
+    stencil->setPosition(gauge->getPositionX(), gauge->getBoundingBox().getMinY() + 5);
+
+    vl::ClippingNode* clipping = vl::ClippingNode::create(stencil);
+    clipping->setInverted(false);
+    clipping->setAlphaThreshold(0);
+    clipping->addChild(gauge);
+    vl::Rect tapBox = tapButtonBox();
+    clipping->setPosition(tapBox.getMidX(), tapBox.getMidY() + 5);
+    return clipping;
+}
+
+vl::Sprite* MainScene::createHeartFrame() {
+    vl::Sprite* frame = vl::Sprite::create("heart_frame.png");
+    vl::Rect tapBox = tapButtonBox();
+    frame->setPosition(tapBox.getMidX(), tapBox.getMidY() + 26);
+    return frame;
+}
+
+// A copy of the gauge and frame above the persistent pair, beating once and removing itself.
+void MainScene::animHeart() {
+    vl::ClippingNode* gauge = createHeartClipping();
+    addChild(gauge, 15);
+    gauge->runAction(pulseAndVanish());
+    vl::Sprite* frame = createHeartFrame();
+    addChild(frame, 16);
+    frame->runAction(pulseAndVanish());
+}
+
+// ---- The tap button and long press ----
+
+vl::Button* MainScene::createTapButton() {
+    vl::Button* button = vl::Button::create("main_btn_tap.png", "main_btn_tap.png");
+    button->setTouchEnabled(true);
+    button->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
+    button->addTouchEventListener(
+        [this](vl::Ref* /*sender*/, vl::Widget::TouchEventType type) { onTapButtonTouch(type); });
+    return button;
+}
+
+void MainScene::onTapButtonTouch(vl::Widget::TouchEventType type) {
+    using Type = vl::Widget::TouchEventType;
+    if (type == Type::BEGAN) {
+        setTouchHold(true);
+        schedule([this](float dt) { scheduleTouchHoldCounter(dt); }, kHoldSeconds, kHoldTimer);
+        return;
+    }
+    if (type == Type::MOVED) return;
+    setTouchHold(false);
+    stopLongPressTimers();
+    if (getStatus() != kStatusIdle) return;
+    if (!heart()->isEmpty()) {
+        onTapSprite();
+    } else {
+        onTapEmptyGauge();
+    }
+}
+
+// The hold timer acts once: it hands over to the auto-tap timer.
+void MainScene::scheduleTouchHoldCounter(float /*dt*/) {
+    schedule([this](float dt) { longPressTapButton(dt); }, kAutoTapSeconds, kAutoTapTimer);
+    unschedule(kHoldTimer);
+}
+
+void MainScene::longPressTapButton(float /*dt*/) {
+    if (getTouchHold() && !heart()->isEmpty() && getStatus() == kStatusIdle) onTapSprite();
+}
+
+void MainScene::stopLongPressTimers() {
+    unschedule(kHoldTimer);
+    unschedule(kAutoTapTimer);
+}
+
+// ---- One tap ----
+
+void MainScene::onTapSprite() {
+    SoundManager::getInstance()->playSE(SoundManager::MainTapSE, kTapSoundVolume);
+    showHeartAnimation();
+    if (getFeaverSprite()) showHeartAnimation();
+    animHeart();
+    addExp();
+}
+
+void MainScene::showHeartAnimation() {
+    vl::AnimPlayer* player = vl::AnimPlayer::create("tap_effect");
+    if (getHeartKey()) player->setPosition(getHeartKey()->getPosition());
+    player->setPlayEndCallback([this](vl::AnimPlayer* finished) { playEndTapHeartCallback(finished); });
+    const int last = static_cast<int>(sizeof kTapEffects / sizeof kTapEffects[0]) - 1;
+    player->play(kTapEffects[vl::Random::uniformInt(0, last)], 1, 0);
+    addChild(player, 9);
+}
+
+void MainScene::playEndTapHeartCallback(vl::AnimPlayer* player) {
+    player->removeFromParent();
+}
+
+void MainScene::addExp() {
+    setTapCount(getTapCount() + 1);
+    updateHeartGauge();
+    checkTapTutorials();
+    if (getStatus() != kStatusIdle) return;
+
+    int spent = heart()->decrementHP(1.0);
+    int released = expRules()->addExp(getFeaverSprite() ? 2.0 : 1.0);
+    if (released == ExpManager::kStoryReleased || released == ExpManager::kChapterOpened) {
+        // A release wins over the heart-empty flow, even when this tap also emptied the gauge.
+        setStatus(released);
+        levelup();
+        return;
+    }
+    if (spent == HPManager::kSpentNowEmpty) startHeartEmptyFlow();
+}
+
+void MainScene::levelup() {
+    setShowShareDialog(true);
+    setTouchHold(false);
+    stopLongPressTimers();
+    if (getStatus() == kStatusChapterCompleted) {
+        openChapterScene(expRules()->getCurrentChapter());
+        setStatus(kStatusIdle);
+    }
+    // A released story opens from the next frame.
+}
+
+void MainScene::openStory() {
+    if (expRules()->isStoryEnd()) {
+        openStoryScene(expRules()->getCurrentChapter(), store()->getCurrentStory());
+        setStatus(kStatusIdle);
+        return;
+    }
+    playStoryReleaseEffect(store()->getCurrentStory());
+}
+
+void MainScene::playLevelUpCallback(vl::AnimPlayer* player) {
+    if (player) player->removeFromParent();
+    openStoryScene(expRules()->getCurrentChapter(), store()->getCurrentStory());
+    setStatus(kStatusIdle);
+    changeMainPuzzleSprite();
+}
+
+// A screen that cannot be built (it says so itself) is not pushed; the tap loop goes on.
+void MainScene::openStoryScene(int chapter, int story) {
+    if (StoryScene* scene = StoryScene::createWithChapter(chapter, story))
+        vl::Director::getInstance()->pushScene(scene);
+}
+
+void MainScene::openChapterScene(int chapter) {
+    if (ChapterScene* scene = ChapterScene::createWithChapter(chapter))
+        vl::Director::getInstance()->pushScene(scene);
+}
+
+// ---- The per-frame step ----
+
+void MainScene::update(float dt) {
+    setTutorialShowTime(getTutorialShowTime() + dt);
+    heart()->addHP(dt);
+    updateHeartGauge();
+    if (getReturnStatus() != 0) {
+        setTouchHold(false);
+        stopLongPressTimers();
+        handleReturnStatus(getReturnStatus());
+        setReturnStatus(0);
+    }
+    if (getFeaverSprite() && !getFeaverEndless()) {
+        setFeaverTime(getFeaverTime() - dt);
+        if (getFeaverTime() < 0) hideFeaverTime();
+    }
+    if (getStatus() == kStatusStoryReleased) {
+        setStatus(kStatusStoryOpening);
+        openStory();
+    }
+    updateRecoveryTimeLabel();
+}
+
+void MainScene::updateRecoveryTimeLabel() {
+    if (!getRecoveryTime()) return;
+    int seconds = heart()->getHPMaxRemaingTime();
+    char text[64];
+    if (seconds > 1) {
+        std::snprintf(text, sizeof text, "回復まで %02d:%02d", seconds / 60, seconds % 60);
+    } else {
+        std::snprintf(text, sizeof text, "回復まで 00:00");
+    }
+    // Laying text out costs more than the comparison; most frames show the same second.
+    if (getRecoveryTime()->getString() != text) getRecoveryTime()->setString(text);
+}
+
+// ---- Becoming visible and hidden ----
+
+void MainScene::onEnter() {
+    vl::Layer::onEnter();
+    refillForTimeAway();
+    setTouchHold(false);
+    stopLongPressTimers();
+    changeMainPuzzleSprite();
+    showAd();
+    showAdBanner();
+    showChapterPointIcon();
+    setAdCount(getAdCount() + 1);
+    checkInterstitial();
+    openPrologueOrTutorials();
+    restoreFeaverTime();
+    checkShareDialog();
+    checkStaffRoll();
+}
+
+void MainScene::onExit() {
+    vl::Layer::onExit();
+    hideAd();
+}
+
+// Counts from the leave time stored last, by this step or by the shell; skipped while the gauge
+// size is unknown (version-2 rules before the heart list arrived).
+void MainScene::refillForTimeAway() {
+    heart()->refillForTimeAway(vl::Clock::now());
+}
+
+void MainScene::openPrologueOrTutorials() {
+    if (store()->getPrologueReadedFlag()) {
+        checkVisibleTutorials();
+        return;
+    }
+    int chapter = expRules()->getCurrentChapter();
+    store()->setReleaseChapter(chapter, true);
+    store()->setPrologueReadedFlag(true);
+    openStoryScene(chapter, store()->getCurrentStory());
+}
+
+void MainScene::restoreFeaverTime() {
+    setFeaverEndless(store()->getReleaseTap2Endless());
+    if (store()->getReleaseTap2() || getFeaverEndless()) showFeaverTime();
+}
+
+// ---- The back key ----
+
+// Closes the open dialog first; with none open and the tap loop idle it ends the run.
+void MainScene::onKeyReleased(vl::KeyCode code, vl::Event* /*event*/) {
+    if (code != vl::KeyCode::Back) return;
+    if (getChildByName("tag_hp_empty_dialog")) {
+        removeChildByName("tag_hp_empty_dialog");
+        showAd();
+        return;
+    }
+    for (const char* dialog : {"tag_share_dialog", "tag_wall_ad", "tag_custom_dialog"}) {
+        if (getChildByName(dialog)) {
+            removeChildByName(dialog);
+            return;
+        }
+    }
+    if (getStatus() == kStatusIdle) vl::Director::getInstance()->end();
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The screen the game is played on: the tap button with the heart gauge drawn on it, the puzzle
+// picture of the chapter, the experience bar and the footer buttons. A tap spends one point of the
+// gauge and adds exp; a released story plays the release effect of its puzzle cover and then opens
+// the story player. Built once per run; every other screen is pushed over it, so onEnter (the
+// screen becomes visible) and onExit (it is hidden) run many times.
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Widget.h"
+#include "game/main/ExpBox.h"
+
+namespace vl {
+class AnimPlayer;
+class ClippingNode;
+}  // namespace vl
+
+class MainScene : public vl::Layer {
+  public:
+    // Tap-loop states (`Status`).
+    static constexpr int kStatusIdle = 0;
+    static constexpr int kStatusStoryReleased = 1;
+    static constexpr int kStatusChapterCompleted = 2;
+    static constexpr int kStatusStoryOpening = 3;
+
+    // Timer keys of the long press.
+    static constexpr const char* kHoldTimer = "main_touch_hold";
+    static constexpr const char* kAutoTapTimer = "main_long_press_tap";
+
+    // A scene holding one MainScene layer.
+    static vl::Scene* createScene();
+    static MainScene* create();
+    bool init() override;
+    ~MainScene() override;
+
+    // Properties.
+    virtual int getTapCount() const { return tapCount; }
+    virtual void setTapCount(int count) { tapCount = count; }
+    virtual int getAdCount() const { return adCount; }
+    virtual void setAdCount(int count) { adCount = count; }
+    virtual int getStatus() const { return status; }
+    virtual void setStatus(int value) { status = value; }
+    virtual ExpBox* getExpBox() const { return expBox.get(); }
+    virtual void setExpBox(ExpBox* box) { expBox.reset(box); }
+    virtual vl::Label* getRecoveryTime() const { return recoveryTime.get(); }
+    virtual void setRecoveryTime(vl::Label* label) { recoveryTime.reset(label); }
+    virtual vl::Sprite* getMainSprite() const { return mainSprite.get(); }
+    virtual void setMainSprite(vl::Sprite* sprite) { mainSprite.reset(sprite); }
+    virtual vl::Button* getTapSprite() const { return tapSprite.get(); }
+    virtual void setTapSprite(vl::Button* button) { tapSprite.reset(button); }
+    virtual vl::Sprite* getHeartKey() const { return heartKey.get(); }
+    virtual void setHeartKey(vl::Sprite* sprite) { heartKey.reset(sprite); }
+    virtual int getReturnStatus() const { return returnStatus; }
+    virtual void setReturnStatus(int code) { returnStatus = code; }
+    virtual bool getShowShareDialog() const { return showShareDialog; }
+    virtual void setShowShareDialog(bool show) { showShareDialog = show; }
+    virtual bool getTouchHold() const { return touchHold; }
+    virtual void setTouchHold(bool hold) { touchHold = hold; }
+    virtual float getTutorialShowTime() const { return tutorialShowTime; }
+    virtual void setTutorialShowTime(float seconds) { tutorialShowTime = seconds; }
+    virtual float getFeaverTime() const { return feaverTime; }
+    virtual void setFeaverTime(float seconds) { feaverTime = seconds; }
+    virtual bool getFeaverEndless() const { return feaverEndless; }
+    virtual void setFeaverEndless(bool endless) { feaverEndless = endless; }
+    virtual vl::Sprite* getFeaverSprite() const { return feaverSprite.get(); }
+    virtual void setFeaverSprite(vl::Sprite* sprite) { feaverSprite.reset(sprite); }
+
+    // Footer buttons.
+    vl::Button* createMenuButton(const std::string& text, int kind);
+    void initMenuButton();
+
+    // The tap button and the heart gauge on it.
+    vl::Button* createTapButton();
+    void updateHeartGauge();
+    vl::ClippingNode* createHeartClipping();
+    vl::Sprite* createHeartFrame();
+    void animHeart();
+
+    // Taps.
+    void onTapSprite();
+    void showHeartAnimation();
+    void playEndTapHeartCallback(vl::AnimPlayer* player);
+    void addExp();
+    void levelup();
+    void openStory();
+    void playLevelUpCallback(vl::AnimPlayer* player);
+    void scheduleTouchHoldCounter(float dt);
+    void longPressTapButton(float dt);
+    void stopLongPressTimers();
+
+    // The puzzle picture, the release effect and the next-story marker.
+    std::string getMainFileName();
+    void changeMainPuzzleSprite();
+    bool isReleasePuzzle(int cover);
+    int getReleasePuzzleNumberFromStory(int story);
+    void playStoryReleaseEffect(int story);
+    void showChapterPointIcon();
+
+    // Push the story player and the memories screen over this screen.
+    void openStoryScene(int chapter, int story);
+    void openChapterScene(int chapter);
+
+    // Hook points of the menus and incentive flows.
+    virtual void initHeaderButtons();
+    virtual void onClickMenuButton(vl::Ref* sender);
+    virtual void handleReturnStatus(int code);
+    virtual void onTapEmptyGauge();
+    virtual void startHeartEmptyFlow();
+    virtual void checkFiveDayAbsence();
+    virtual void checkInterstitial();
+    virtual void checkShareDialog();
+    virtual void checkStaffRoll();
+    virtual void showAd();
+    virtual void showAdBanner();
+    virtual void hideAd();
+    virtual void hideAdBanner();
+    virtual void showHeartEndDialog();
+    // Hook points of fever time.
+    virtual void showFeaverTime();
+    virtual void hideFeaverTime();
+    // Hook points of the tutorials.
+    virtual void checkTapTutorials();
+    virtual void checkVisibleTutorials();
+    virtual void tutorialCallback();
+
+    void onKeyReleased(vl::KeyCode code, vl::Event* event);
+
+    // The per-frame step, the becomes-visible step and the hidden step.
+    void update(float dt) override;
+    void onEnter() override;
+    void onExit() override;
+
+    MainScene() = default;
+
+  private:
+    int tapCount = 0;
+    int adCount = 0;
+    int status = kStatusIdle;
+    vl::RefPtr<ExpBox> expBox;
+    vl::RefPtr<vl::Label> recoveryTime;
+    vl::RefPtr<vl::Sprite> mainSprite;
+    vl::RefPtr<vl::Button> tapSprite;
+    vl::RefPtr<vl::Sprite> heartKey;
+    int returnStatus = 0;
+    bool showShareDialog = false;
+    bool touchHold = false;
+    float tutorialShowTime = 0;
+    float feaverTime = 0;
+    bool feaverEndless = false;
+    vl::RefPtr<vl::Sprite> feaverSprite;
+    vl::RefPtr<vl::EventListenerCustom> adVisibleListener, adHideListener;
+
+    void registerKeyListener();
+    void addBackground();
+    void addFooterFrame();
+    void placeExpBox();
+    void placeTapButton();
+    void addRecoveryTime();
+    vl::Rect tapButtonBox() const;
+    void registerAnimPacks();
+    void registerAdEventListeners();
+    void onTapButtonTouch(vl::Widget::TouchEventType type);
+    void updateRecoveryTimeLabel();
+    void refillForTimeAway();
+    void openPrologueOrTutorials();
+    void restoreFeaverTime();
+};

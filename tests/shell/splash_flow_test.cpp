@@ -1,0 +1,202 @@
+// The splash from launch to the main screen, with the server documents answered by the scripted
+// transport at chosen virtual times.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/anim/AnimPackRegistry.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/View.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/ScriptedHttpTransport.h"
+#include "engine/services/Settings.h"
+#include "game/ads/AdManager.h"
+#include "game/bonus/CustomDialog.h"
+#include "game/main/MainScene.h"
+#include "game/shell/AppInfo.h"
+#include "game/shell/SplashScene.h"
+#include "tests/shell/GameFixture.h"
+
+namespace {
+
+const std::string kBase = "http://splash.test";
+const std::string kExpUrl = kBase + "/velinora/index_table2.json";
+const std::string kAdUrl = kBase + "/velinora/and/adinfo.json";
+const std::string kAppUrl = kBase + "/velinora/and/appinfo.json";
+// A switch asked for by a poll call shows one frame later; allow a frame more for rounding.
+constexpr double kSwitchSlack = 3 * vl::HeadlessBackend::kFrameSeconds;
+
+std::string serverDocument(const std::string& path) {
+    std::ifstream in(std::string(vltest::sourceDir()) + "/server" + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SplashFlowTest : public vltest::GameFixture {
+  protected:
+    void SetUp() override {
+        vltest::GameFixture::SetUp();
+        auto& files = vl::FileUtils::getInstance();
+        files.setDefaultRoot(std::string(vltest::sourceDir()) + "/assets");
+        files.clearSearchPaths();
+        for (const char* dir : {"effect", "image", "fonts", "movie", "sound", "ss5player"})
+            files.addSearchPath(dir);
+        ASSERT_TRUE(files.loadFilenameAliases(files.fullPathForFilename("fonts/aliases.json")));
+        ASSERT_TRUE(vl::Settings::getInstance().load("settings.json"));
+        vl::Settings::getInstance().set("server_base", kBase);
+        vl::HttpClient::getInstance().setTransport(transport_);
+        auto* director = vl::Director::getInstance();
+        director->setView(vl::View::createDesktop("splash test"));
+        director->getView()->setDesignResolutionSize(640, 1136, vl::ResolutionPolicy::NoBorder);
+        AdManager::getInstance()->clear();
+        AppInfo::createAppInfo("");
+    }
+    void TearDown() override {
+        vl::AnimPackRegistry::getInstance().removeAllPacks();  // the main screen registers its packs
+        AppInfo::createAppInfo("");
+        AdManager::getInstance()->clear();
+        vl::HttpClient::getInstance().setTransport(nullptr);
+        vl::Settings::getInstance().clear();
+        auto& files = vl::FileUtils::getInstance();
+        files.setDefaultRoot("");
+        files.clearSearchPaths();
+        files.clearFilenameAliases();
+        vltest::GameFixture::TearDown();
+    }
+
+    // Launches the splash as the first scene; document times are relative to this moment.
+    void launch() {
+        t0_ = vl::Clock::nowPrecise();
+        splash_ = SplashScene::create();
+        ASSERT_NE(splash_, nullptr);
+        vl::Director::getInstance()->runWithScene(splash_);
+    }
+    void respondAt(const std::string& url, double at) {
+        transport_->respondAt(url, t0_ + at, 200, serverDocument(url.substr(kBase.size())));
+    }
+    bool splashOnScreen() const {
+        return dynamic_cast<SplashScene*>(vl::Director::getInstance()->getRunningScene()) != nullptr;
+    }
+    // The splash replaced itself with the scene of the main screen (which may have pushed its
+    // prologue over it since).
+    static bool mainScreenAtBottom() {
+        vl::Scene* bottom = vl::Director::getInstance()->getSceneAt(0);
+        if (!bottom) return false;
+        for (vl::Node* child : bottom->getChildren())
+            if (dynamic_cast<MainScene*>(child)) return true;
+        return false;
+    }
+    // Runs frames until the splash has given way, up to `limit` seconds after launch; answers
+    // the time of the first frame without it, or -1 when it stayed.
+    double runUntilSwitch(double limit) {
+        while (vl::Clock::nowPrecise() - t0_ < limit) {
+            harness_->frame();
+            if (!splashOnScreen()) return vl::Clock::nowPrecise() - t0_;
+        }
+        return -1;
+    }
+    void runUntil(double at) {
+        while (vl::Clock::nowPrecise() - t0_ < at) harness_->frame();
+    }
+    int dialogCount() const {
+        int count = 0;
+        for (vl::Node* child : splash_->getChildren()) count += child->getName() == CustomDialog::kDialogName;
+        return count;
+    }
+
+    std::shared_ptr<vl::ScriptedHttpTransport> transport_ = std::make_shared<vl::ScriptedHttpTransport>();
+    double t0_ = 0;
+    SplashScene* splash_ = nullptr;  // valid while splashOnScreen()
+};
+
+TEST_F(SplashFlowTest, BothDocumentsWithinTwoSecondsSwitchAtTheTwoSecondCall) {
+    transport_->respondAt(kAppUrl, 0, 200, R"({"share":"第%d章 %d話","star5_review":true})");
+    launch();
+    respondAt(kExpUrl, 0.4);
+    respondAt(kAdUrl, 1.9);
+
+    // All three requests left while the splash was being built, before any frame ran.
+    ASSERT_EQ(transport_->requests().size(), 3u);
+    EXPECT_EQ(transport_->requests()[0].url, kExpUrl);  // a fresh install takes the second rules
+    EXPECT_EQ(transport_->requests()[1].url, kAdUrl);
+    EXPECT_EQ(transport_->requests()[2].url, kAppUrl);
+
+    const double switchedAt = runUntilSwitch(20);
+    EXPECT_GT(switchedAt, 2.0);
+    EXPECT_LE(switchedAt, 2.0 + kSwitchSlack);
+    EXPECT_TRUE(mainScreenAtBottom()) << harness_->dump();
+    // The application info was read on the way.
+    EXPECT_EQ(AppInfo::getShareTemplate(), "第%d章 %d話");
+    EXPECT_TRUE(AppInfo::isStar5Review());
+}
+
+TEST_F(SplashFlowTest, LateExpTableSwitchesAtTheNextCall) {
+    launch();
+    respondAt(kAppUrl, 0.1);
+    respondAt(kAdUrl, 1.0);
+    respondAt(kExpUrl, 5.5);
+
+    const double switchedAt = runUntilSwitch(20);
+    EXPECT_GT(switchedAt, 6.0);
+    EXPECT_LE(switchedAt, 6.0 + kSwitchSlack);
+    EXPECT_TRUE(mainScreenAtBottom()) << harness_->dump();
+}
+
+TEST_F(SplashFlowTest, FailedAdConfigurationShowsOneDialogWhoseOKEndsTheApp) {
+    launch();
+    respondAt(kAppUrl, 0.1);
+    respondAt(kExpUrl, 0.3);
+    transport_->failAt(kAdUrl, 0.5);
+    runUntil(1.0);
+    ASSERT_EQ(dialogCount(), 1) << harness_->dump();
+    auto* message = harness_->find(std::string(CustomDialog::kDialogName) + "/" + CustomDialog::kMessageName);
+    ASSERT_NE(message, nullptr);
+
+    // A second failure while the dialog is up stacks nothing.
+    splash_->showErrorDialog();
+    harness_->frame();
+    EXPECT_EQ(dialogCount(), 1);
+    // Without the ad configuration the splash never advances.
+    EXPECT_EQ(runUntilSwitch(18), -1);
+
+    vl::Node* ok = harness_->find(std::string(CustomDialog::kDialogName) + "/" + CustomDialog::kOKButtonName);
+    ASSERT_NE(ok, nullptr);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                if (vl::Director::getInstance()->isEnding()) std::fputs("ended through the engine\n", stderr);
+            });
+            harness_->tap(ok);
+        },
+        ::testing::ExitedWithCode(0), "ended through the engine");
+}
+
+TEST_F(SplashFlowTest, FailedExpTableNeitherSwitchesNorShowsADialog) {
+    launch();
+    respondAt(kAppUrl, 0.1);
+    respondAt(kAdUrl, 0.5);
+    transport_->failAt(kExpUrl, 0.5);
+    vl::ScopedLogCapture quiet;
+
+    EXPECT_EQ(runUntilSwitch(18), -1);
+    EXPECT_EQ(dialogCount(), 0);
+    EXPECT_TRUE(splash_->getLoadAdJson());
+    EXPECT_FALSE(splash_->isScheduled(SplashScene::kPollKey));  // the sixteen calls are over
+
+    // The splash stays, and the back key still ends the app.
+    harness_->back();
+    harness_->frame();
+    EXPECT_TRUE(vl::Director::getInstance()->hasEnded());
+}
+
+}  // namespace
