@@ -20,11 +20,10 @@
 #include "game/main/MainScene.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
+#include "game/shell/AssetPaths.h"
 #include "game/shell/UserData.h"
 
 namespace {
-
-const char* const kSearchPaths[] = {"effect", "image", "fonts", "movie", "sound", "ss5player"};
 
 // A built main screen on a fresh store with the shipped assets, its gauge emptied so it refills.
 class MainScreenSetup {
@@ -70,7 +69,7 @@ class MainScreenSetup {
         std::string assets = std::string(VELINORA_SOURCE_DIR) + "/assets";
         files.setDefaultRoot(assets);
         files.clearSearchPaths();
-        for (const char* path : kSearchPaths) files.addSearchPath(path);
+        addAssetSearchPaths(files);
         files.loadFilenameAliases(assets + "/fonts/aliases.json");
         vl::Settings::getInstance().load(assets + "/settings.json");
     }

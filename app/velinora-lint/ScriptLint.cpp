@@ -9,6 +9,7 @@
 
 #include "engine/services/FileUtils.h"
 #include "engine/services/Json.h"
+#include "game/shell/AssetPaths.h"
 #include "game/story/ScriptParser.h"
 
 namespace lint {
@@ -16,8 +17,6 @@ namespace lint {
 namespace {
 
 constexpr int kChapterCount = 10;
-// The folders the game adds to the asset search path at start, in its order.
-const char* const kAssetSearchPaths[] = {"effect", "image", "fonts", "movie", "sound", "ss5player"};
 
 const char* const kUsage =
     "usage: velinora-lint [--assets DIR] [--exp-table FILE] [SCRIPT...]\n"
@@ -196,7 +195,7 @@ class AssetLookup {
         savedPaths_ = files_.getSearchPaths();
         files_.setDefaultRoot(root);
         files_.clearSearchPaths();
-        for (const char* path : kAssetSearchPaths) files_.addSearchPath(path);
+        addAssetSearchPaths(files_);
     }
     ~AssetLookup() {
         files_.setDefaultRoot(savedRoot_);

@@ -5,6 +5,7 @@
 #include "engine/core/View.h"
 #include "engine/services/FileUtils.h"
 #include "game/rules/HPManager.h"
+#include "game/shell/AssetPaths.h"
 #include "game/shell/InterstitialSpot.h"
 #include "game/shell/LocalNotifications.h"
 #include "game/shell/SoundManager.h"
@@ -18,7 +19,6 @@ using FirstScene = SplashScene;
 
 constexpr float kDesignWidth = 640.0f;
 constexpr char kDesktopTitle[] = "My Game";
-const char* const kSearchPaths[] = {"effect", "image", "fonts", "movie", "sound", "ss5player"};
 
 }  // namespace
 
@@ -58,7 +58,7 @@ void AppDelegate::setUpView() {
 }
 
 void AppDelegate::addSearchPaths() {
-    for (const char* path : kSearchPaths) vl::FileUtils::getInstance().addSearchPath(path);
+    addAssetSearchPaths(vl::FileUtils::getInstance());
 }
 
 void AppDelegate::runFirstScene() {

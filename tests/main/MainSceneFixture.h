@@ -17,6 +17,7 @@
 #include "game/main/MainScene.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
+#include "game/shell/AssetPaths.h"
 #include "game/shell/UserData.h"
 #include "game/story/ChapterScene.h"
 #include "game/story/StoryScene.h"
@@ -25,7 +26,6 @@
 
 namespace maintest {
 
-constexpr const char* kSearchPaths[] = {"effect", "image", "fonts", "movie", "sound", "ss5player"};
 class RecordingMainScene : public MainScene {
   public:
     int emptyGaugeTaps = 0;
@@ -43,7 +43,7 @@ class MainSceneTest : public vltest::GameFixture {
         std::string assets = std::string(vltest::sourceDir()) + "/assets";
         files.setDefaultRoot(assets);
         files.clearSearchPaths();
-        for (const char* path : kSearchPaths) files.addSearchPath(path);
+        addAssetSearchPaths(files);
         files.clearFilenameAliases();
         ASSERT_TRUE(files.loadFilenameAliases(assets + "/fonts/aliases.json"));
         ASSERT_TRUE(vl::Settings::getInstance().load(assets + "/settings.json"));

@@ -22,6 +22,7 @@
 #include "game/bonus/CustomDialog.h"
 #include "game/main/MainScene.h"
 #include "game/shell/AppInfo.h"
+#include "game/shell/AssetPaths.h"
 #include "game/shell/SplashScene.h"
 #include "tests/shell/GameFixture.h"
 
@@ -48,8 +49,7 @@ class SplashFlowTest : public vltest::GameFixture {
         auto& files = vl::FileUtils::getInstance();
         files.setDefaultRoot(std::string(vltest::sourceDir()) + "/assets");
         files.clearSearchPaths();
-        for (const char* dir : {"effect", "image", "fonts", "movie", "sound", "ss5player"})
-            files.addSearchPath(dir);
+        addAssetSearchPaths(files);
         ASSERT_TRUE(files.loadFilenameAliases(files.fullPathForFilename("fonts/aliases.json")));
         ASSERT_TRUE(vl::Settings::getInstance().load("settings.json"));
         vl::Settings::getInstance().set("server_base", kBase);

@@ -15,6 +15,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Label.h"
 #include "game/rules/ExpManager.h"
+#include "game/shell/AssetPaths.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
 #include "game/story/ChapterScene.h"
@@ -31,8 +32,7 @@ class ChapterSceneTest : public vltest::GameFixture {
         const std::string source = vltest::sourceDir();
         auto& files = vl::FileUtils::getInstance();
         files.setDefaultRoot(source + "/assets");
-        for (const char* dir : {"effect", "image", "fonts", "movie", "sound", "ss5player"})
-            files.addSearchPath(dir);
+        addAssetSearchPaths(files);
         ASSERT_TRUE(files.loadFilenameAliases(source + "/assets/fonts/aliases.json"));
         ASSERT_TRUE(vl::Settings::getInstance().load(source + "/assets/settings.json"));
         ASSERT_TRUE(vl::AnimPackRegistry::getInstance().addPack("memories.ssbp"));

@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/ui/VideoPlayer.h"
+#include "game/shell/AssetPaths.h"
 #include "game/shell/UserData.h"
 #include "game/story/StoryScene.h"
 #include "tests/story/StoryFixture.h"
@@ -376,8 +377,7 @@ class ShippedStoryTest : public storytest::StoryFixture {
         StoryFixture::SetUp();
         auto& files = vl::FileUtils::getInstance();
         files.setDefaultRoot(std::string(vltest::sourceDir()) + "/assets");
-        for (const char* path : {"effect", "image", "fonts", "movie", "sound", "ss5player"})
-            files.addSearchPath(path);
+        addAssetSearchPaths(files);
     }
     void TearDown() override {
         vl::FileUtils::getInstance().clearSearchPaths();
