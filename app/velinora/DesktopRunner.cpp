@@ -68,20 +68,29 @@ void configureServer(const DesktopOptions& options, const std::string& serverDir
     vl::Settings::getInstance().set("server_base", base);
 }
 
-int runScreenshot(vl::SdlBackend& backend, vl::Application& app, const DesktopOptions& options,
-                  IdleWaitTransport& network) {
-    backend.launch(app);
-    long frames = std::max(1L, std::lround(options.after / vl::SdlBackend::kFrameSeconds));
-    for (long i = 0; i < frames; ++i) {
-        network.waitUntilIdle(kNetworkWaitSeconds);
-        backend.frame(vl::SdlBackend::kFrameSeconds);
-    }
-    if (!backend.writeScreenshot(options.screenshot)) return 1;
+int writeScreenshotAfter(OffscreenRun& run, const DesktopOptions& options) {
+    run.runFor(options.after);
+    if (!run.backend().writeScreenshot(options.screenshot)) return 1;
     vl::log(vl::LogLevel::Info, "desktop", "wrote " + options.screenshot);
     return 0;
 }
 
+int runOffscreen(vl::SdlBackend& backend, vl::Application& app, const DesktopOptions& options,
+                 IdleWaitTransport& network, const OffscreenScript& script) {
+    backend.launch(app);
+    OffscreenRun run(backend, network);
+    return script ? script(run) : writeScreenshotAfter(run, options);
+}
+
 }  // namespace
+
+void OffscreenRun::runFor(double seconds) {
+    long frames = std::max(1L, std::lround(seconds / vl::SdlBackend::kFrameSeconds));
+    for (long i = 0; i < frames; ++i) {
+        network_.waitUntilIdle(kNetworkWaitSeconds);
+        backend_.frame(vl::SdlBackend::kFrameSeconds);
+    }
+}
 
 std::string defaultAssetsDir() {
     return VELINORA_SOURCE_DIR "/assets";
@@ -97,13 +106,13 @@ std::string configuredServerBase(const DesktopOptions& options) {
 }
 
 int runDesktop(const DesktopOptions& options, const AppFactory& makeApp, const std::string& assetsDir,
-               const std::string& serverDir) {
+               const std::string& serverDir, const OffscreenScript& script) {
     LogTee logTee(options.logFile);
     configureFiles(options, assetsDir);
     EmbeddedServer server;
     configureServer(options, serverDir, server);
 
-    bool offscreen = !options.screenshot.empty();
+    bool offscreen = !options.screenshot.empty() || script;
     auto network = std::make_shared<IdleWaitTransport>(std::make_shared<vl::CurlHttpTransport>());
     vl::HttpClient::getInstance().setTransport(network);
 
@@ -118,7 +127,7 @@ int runDesktop(const DesktopOptions& options, const AppFactory& makeApp, const s
             vl::logError("desktop", "cannot open the window: " + backend.error());
         } else {
             app = makeApp();
-            code = offscreen ? runScreenshot(backend, *app, options, *network) : backend.run(*app);
+            code = offscreen ? runOffscreen(backend, *app, options, *network, script) : backend.run(*app);
         }
     }
     // The transport goes (joining its worker) before the server it may still be talking to.

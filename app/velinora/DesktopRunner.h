@@ -10,11 +10,33 @@
 
 namespace vl {
 class Application;
-}
+class SdlBackend;
+}  // namespace vl
 
 namespace desktop {
 
+class IdleWaitTransport;
+
 using AppFactory = std::function<std::unique_ptr<vl::Application>()>;
+
+// An off-screen run stepped by its caller: fixed frames on the virtual clock, each after the network
+// has gone idle, so what the game shows after N seconds is the same on every run.
+class OffscreenRun {
+  public:
+    OffscreenRun(vl::SdlBackend& backend, IdleWaitTransport& network)
+        : backend_(backend), network_(network) {}
+    // Frames for `seconds` of game time; at least one.
+    void runFor(double seconds);
+    vl::SdlBackend& backend() { return backend_; }
+
+  private:
+    vl::SdlBackend& backend_;
+    IdleWaitTransport& network_;
+};
+
+// What an off-screen run does once the game has launched; answers the exit code. The default runs
+// for the --after time and writes the --screenshot file.
+using OffscreenScript = std::function<int(OffscreenRun&)>;
 
 // Folders of a development build: the repository's assets/ and server/.
 std::string defaultAssetsDir();
@@ -25,9 +47,10 @@ std::string defaultServerDir();
 std::string configuredServerBase(const DesktopOptions& options);
 
 // The whole run; returns the process exit code. `makeApp` is called once the configuration is in
-// place, so the application may read it from its constructor on.
+// place, so the application may read it from its constructor on. A `script` makes the run
+// off-screen and takes the place of the screenshot step.
 int runDesktop(const DesktopOptions& options, const AppFactory& makeApp,
                const std::string& assetsDir = defaultAssetsDir(),
-               const std::string& serverDir = defaultServerDir());
+               const std::string& serverDir = defaultServerDir(), const OffscreenScript& script = {});
 
 }  // namespace desktop

@@ -1,24 +1,11 @@
 // The desktop game: `velinora --help` lists the flags.
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/velinora/DesktopOptions.h"
 #include "app/velinora/DesktopRunner.h"
-#include "engine/java/DesktopJavaBridge.h"
-#include "game/bridge/DesktopJavaSide.h"
-#include "game/shell/AppDelegate.h"
-
-namespace {
-
-// The game, with the desktop's stand-in for the phone's Java side.
-std::unique_ptr<vl::Application> makeApplication() {
-    bridge::installDesktopJavaSide(vl::DesktopJavaBridge::install());
-    return std::make_unique<AppDelegate>();
-}
-
-}  // namespace
+#include "app/velinora/VelinoraApp.h"
 
 int main(int argc, char** argv) {
     desktop::DesktopOptions options;
@@ -31,5 +18,5 @@ int main(int argc, char** argv) {
         std::fputs(desktop::desktopUsage().c_str(), stdout);
         return 0;
     }
-    return desktop::runDesktop(options, makeApplication);
+    return desktop::runDesktop(options, desktop::makeVelinoraApp);
 }
