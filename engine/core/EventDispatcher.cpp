@@ -158,7 +158,7 @@ void EventDispatcher::dispatchTouchMoved(Touch* touch) {
     if (it == claims_.end()) return;
     std::vector<RefPtr<EventListener>> claimed = it->second;
     for (auto& l : claimed) {
-        if (!l->registered_) continue;
+        if (!isActive(l.get())) continue;  // its screen went under another or was paused meanwhile
         auto* t = static_cast<EventListenerTouchOneByOne*>(l.get());
         Event event;
         if (t->onTouchMoved) t->onTouchMoved(touch, &event);
@@ -176,7 +176,10 @@ void EventDispatcher::finishTouch(Touch* touch, bool cancelled) {
         if (!l->registered_) continue;
         auto* t = static_cast<EventListenerTouchOneByOne*>(l.get());
         Event event;
-        auto& handler = cancelled ? t->onTouchCancelled : t->onTouchEnded;
+        // A listener whose node left the screen or was paused since it claimed the touch is told the
+        // touch was cancelled, so it can let go without acting on a lift it could not see.
+        bool asCancel = cancelled || !isActive(l.get());
+        auto& handler = asCancel ? t->onTouchCancelled : t->onTouchEnded;
         if (handler) handler(touch, &event);
     }
 }

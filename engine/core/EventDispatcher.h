@@ -3,7 +3,8 @@
 // order from the top (higher z and later siblings first) and only while their node is running;
 // fixed-priority listeners below 0 come before them and those above 0 after them.
 // Listeners may be added or removed while an event is being delivered: a removed listener is not
-// called again, an added one waits for the next event.
+// called again, an added one waits for the next event. A claimed touch whose listener is paused
+// meanwhile (its scene pushed under another) gets no moves and ends for it as cancelled.
 #include <map>
 #include <string>
 #include <vector>

@@ -111,6 +111,17 @@ TEST_F(EventTest, ListenersOfAPushedOverSceneAreSilent) {
     EXPECT_EQ(log, (std::vector<std::string>{"top.began", "top.ended"}));
 }
 
+// A timer or a response pushes a screen while a finger is down on the screen below.
+TEST_F(EventTest, TouchHeldWhileASceneIsPushedOverEndsAsCancelled) {
+    addTouchNode(scene, "main", 0, true, true);
+    h.touchDown(vl::Vec2(10, 10));
+    vl::Director::getInstance()->pushScene(vl::Scene::create());
+    h.frame();
+    h.touchMove(vl::Vec2(20, 10));
+    h.touchUp();
+    EXPECT_EQ(log, (std::vector<std::string>{"main.began", "main.cancelled"}));
+}
+
 // Screens attach their listeners while they are built, before they are on the stage.
 TEST_F(EventTest, ListenerAddedBeforeItsNodeIsRunningHearsOnceItEnters) {
     auto* node = vl::Node::create();

@@ -110,6 +110,20 @@ TEST_F(ButtonTest, ButtonThatRemovesItselfOnEndedIsSafeAndComesBackWhenAddedAgai
     EXPECT_EQ(events, (std::vector<Type>{Type::BEGAN, Type::ENDED, Type::BEGAN, Type::ENDED}));
 }
 
+TEST_F(ButtonTest, ButtonHeldWhileItsSceneIsCoveredLetsGoWithoutAClick) {
+    int clicks = 0;
+    button->addClickEventListener([&](vl::Ref*) { ++clicks; });
+    h.touchDown(vltest::Harness::centreOf(button));
+    vl::Director::getInstance()->pushScene(vl::Scene::create());
+    h.frame();
+    h.touchUp();
+    vl::Director::getInstance()->popScene();
+    h.frame();
+    EXPECT_EQ(events, (std::vector<Type>{Type::BEGAN, Type::CANCELED}));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(button->isHighlighted()) << "back on screen it does not look pressed";
+}
+
 TEST_F(ButtonTest, ImagesReplacedAtRunTimeAndTitleCentred) {
     button->loadTextures(png("wide.png", 300, 80), png("wide_on.png", 300, 80));
     EXPECT_EQ(button->getContentSize(), vl::Size(300, 80));
