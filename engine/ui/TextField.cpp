@@ -89,7 +89,9 @@ void TextField::onExit() {
 }
 
 bool TextField::inside(const Vec2& world) const {
-    Vec2 local = convertToNodeSpace(world);
+    Affine toWorld = getNodeToWorldTransform();
+    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) return false;  // scaled to nothing
+    Vec2 local = toWorld.inverse().apply(world);
     const Size& s = getContentSize();
     return Rect(0, 0, s.width, s.height).containsPoint(local);
 }

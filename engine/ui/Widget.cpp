@@ -39,7 +39,10 @@ bool Widget::isSwallowTouches() const {
 }
 
 bool Widget::hitTest(const Vec2& world) const {
-    Vec2 local = convertToNodeSpace(world);
+    Affine toWorld = getNodeToWorldTransform();
+    // Scaled to nothing (a pop-in starting at 0): no area, and no inverse to map the touch with.
+    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) return false;
+    Vec2 local = toWorld.inverse().apply(world);
     const Size& size = getContentSize();
     if (!Rect(0, 0, size.width, size.height).containsPoint(local)) return false;
     for (const Node* p = getParent(); p; p = p->getParent()) {

@@ -96,6 +96,17 @@ TEST_F(ButtonTest, DisabledHiddenOrTouchDisabledButtonsLetTheTouchThrough) {
     EXPECT_EQ(events.back(), Type::ENDED);
 }
 
+// A button that pops in from scale 0 has no area to touch until it has grown.
+TEST_F(ButtonTest, ButtonScaledToNothingTakesNoTouch) {
+    button->setPosition(60, 30);
+    button->setScale(0);
+    h.tapAt(vl::Vec2(60, 30));
+    EXPECT_TRUE(events.empty());
+    button->setScale(1);
+    h.tapAt(vl::Vec2(60, 30));
+    EXPECT_EQ(events, (std::vector<Type>{Type::BEGAN, Type::ENDED}));
+}
+
 TEST_F(ButtonTest, ButtonThatRemovesItselfOnEndedIsSafeAndComesBackWhenAddedAgain) {
     vl::RefPtr<vl::Button> keep(button);
     button->addTouchEventListener([this](vl::Ref* sender, Type t) {

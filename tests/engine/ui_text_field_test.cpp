@@ -105,4 +105,11 @@ TEST_F(TextFieldTest, OneFieldAtATimeAndARemovedFieldLetsGo) {
     EXPECT_EQ(vl::TextField::getAttached(), nullptr);
 }
 
+TEST_F(TextFieldTest, FieldScaledToNothingIsNotTappable) {
+    field->setPosition(0, 0);
+    field->setScale(0);
+    h.tapAt(vl::Vec2(100, 25));
+    EXPECT_FALSE(field->isAttachedWithIME());
+}
+
 }  // namespace
