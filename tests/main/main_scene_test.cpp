@@ -62,6 +62,26 @@ TEST_F(MainSceneTest, HeldButtonTapsAfterOneAndAHalfSecondsThenEveryHalfSecondAn
     EXPECT_EQ(screen->getTapCount(), 5);
 }
 
+TEST_F(MainSceneTest, HeldButtonGivesNoAutoTapsOnAnEmptyGaugeOrWhileAStoryOpens) {
+    // gauge points, tap-loop state, empty-gauge taps on release
+    struct Case {
+        double points;
+        int status;
+        int emptyGaugeTaps;
+    } cases[] = {{0, MainScene::kStatusIdle, 1}, {170, MainScene::kStatusStoryOpening, 0}};
+    for (const Case& c : cases) {
+        restart();
+        RecordingMainScene* screen = start();
+        gaugeAt(c.points);
+        if (c.points == 0) hp()->setRemaingTime(170 * 12 + 10);  // stays empty through the hold
+        screen->setStatus(c.status);
+        harness_->pressAndHold(screen->getTapSprite(), 3);  // three auto-taps' worth
+        EXPECT_EQ(screen->getTapCount(), 0) << c.points;
+        EXPECT_DOUBLE_EQ(exp()->getCurrentExp(), 0) << c.points;
+        EXPECT_EQ(screen->emptyGaugeTaps, c.emptyGaugeTaps) << c.points;
+    }
+}
+
 TEST_F(MainSceneTest, ReleaseOnAnEmptyGaugeIsNoTapButTheEmptyGaugeHook) {
     RecordingMainScene* screen = start();
     gaugeAt(1);                             // after the first frame, whose refill would give a point back
@@ -218,6 +238,8 @@ TEST_F(MainSceneTest, GaugeIsRebuiltEveryFrameFromTheRefilledHeart) {
     harness_->step(12);  // two points back (the one begun counts as back): 86 of 170, 50 %
     EXPECT_EQ(hp()->getCurrentHP(), 86);
     EXPECT_EQ(stencilHeight(), 84) << "twice the gauge's 84 units times 50 %";
+    EXPECT_FLOAT_EQ(harness_->renderer().visibleAreaOf("heart_gauge.png"), 96 * (84 / 2 + 5))
+        << "from the bottom up to the stencil's top, 5 above the gauge's middle";
     gaugeAt(169);
     harness_->step(12);
     EXPECT_EQ(hp()->getPersent(), 100);
