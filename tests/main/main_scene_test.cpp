@@ -207,12 +207,14 @@ TEST_F(MainSceneTest, ReleaseWithoutACoverOpensTheStoryAtOnce) {
 }
 
 TEST_F(MainSceneTest, CompletedChapterOpensTheMemoriesOfTheNewChapterInTheSameTap) {
-    progressAt({{20, 10, 0}}, 0, 10, 19);
+    progressAt(std::vector<vltest::ChapterRow>(6, {20, 10, 0}), 4, 10, 19);
     RecordingMainScene* screen = start();
     harness_->tap(screen->getTapSprite());
     EXPECT_EQ(screen->getStatus(), MainScene::kStatusIdle);
-    EXPECT_EQ(exp()->getCurrentChapter(), 1);
-    EXPECT_NE(onTop<ChapterScene>(), nullptr);
+    EXPECT_EQ(exp()->getCurrentChapter(), 5);
+    ChapterScene* memories = onTop<ChapterScene>();
+    ASSERT_NE(memories, nullptr);
+    EXPECT_EQ(memories->getPageIndex(), 1) << "opened on the page of chapter 5, not of chapter 4";
 }
 
 TEST_F(MainSceneTest, FirstVisitOpensThePrologueAndMarksTheChapterReleased) {
