@@ -227,6 +227,22 @@ TEST_F(MainSceneTest, FirstVisitOpensThePrologueAndMarksTheChapterReleased) {
     EXPECT_TRUE(store()->getReleaseChapter(3));
 }
 
+TEST_F(MainSceneTest, ScreenCoveredForTwoMinutesRefillsTheGaugeForThemWhenItReturns) {
+    RecordingMainScene* screen = start();
+    gaugeAt(100);  // 70 points, 840 s, to go
+    vl::Director::getInstance()->pushScene(vl::Scene::create());
+    harness_->frame();
+    ASSERT_FALSE(screen->isRunning());
+    harness_->step(120);
+    EXPECT_EQ(hp()->getCurrentHP(), 100) << "no frames of the main screen while it is covered";
+    vl::Director::getInstance()->popScene();
+    harness_->frame();
+    ASSERT_TRUE(screen->isRunning());
+    EXPECT_EQ(store()->getAppLeavetime(), static_cast<int>(vl::Clock::now()));
+    EXPECT_GE(hp()->getCurrentHP(), 110) << "ten points for the 120 s away";
+    EXPECT_LE(hp()->getCurrentHP(), 111);
+}
+
 TEST_F(MainSceneTest, GaugeIsRebuiltEveryFrameFromTheRefilledHeart) {
     auto stencilHeight = [this] {
         auto* clipping = dynamic_cast<vl::ClippingNode*>(child("main_cripping_heart"));
