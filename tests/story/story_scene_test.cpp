@@ -218,6 +218,23 @@ TEST_F(StorySceneTest, PreviousStopsAtALetterAndPassesOverEffects) {
     EXPECT_NE(scene->getChildByName(StoryScene::kLetterBgName), nullptr);
 }
 
+TEST_F(StorySceneTest, PreviousWhileAPageIsTypedLeavesTheLetterOneTapFromThePage) {
+    releaseAll(1);
+    StoryScene* scene = open({std::string(kPage) + kLetter + kTenKana}, kChapterModeStory);
+    finishTyping(scene);
+    harness_->tap(scene->getNextButton());
+    harness_->step(1.6);
+    harness_->tap(scene->getNextButton());
+    harness_->step(0.05);
+    ASSERT_NE(scene->getTextCount(), 0) << "the page is being typed";
+    harness_->tap(scene->getPreButton());
+    ASSERT_EQ(scene->getSinarioCount(), 1);
+    harness_->step(1.6);
+    ASSERT_TRUE(scene->getNextButton()->isVisible());
+    harness_->tap(scene->getNextButton());
+    EXPECT_EQ(scene->getSinarioCount(), 2) << "one tap on next goes on from the letter";
+}
+
 TEST_F(StorySceneTest, AMoviePlaysItsFileOverTheWhiteCoverWithTheMusicPaused) {
     writeMovie();
     SoundManager::getInstance()->playBGM(SoundManager::MainBGM, true);
