@@ -334,7 +334,9 @@ TEST_F(StorySceneTest, AMoviePlaysItsFileOverTheWhiteCoverWithTheMusicPaused) {
     EXPECT_NE(scene->getChildByName(StoryScene::kMovieCoverName), nullptr);
     EXPECT_EQ(audioOps(), (std::vector<std::string>{"play2d", "pause"}));
     EXPECT_EQ(adEvents_, std::vector<std::string>{StoryScene::kAdHideEvent});
-    EXPECT_EQ(events_.back(), "movie:start");
+    ASSERT_GE(events_.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(events_.end() - 2, events_.end()),
+              (std::vector<std::string>{"動画視聴/開始", "movie:start"}));
 
     harness_->tapAt(paper());
     EXPECT_FALSE(scene->getSkip()) << "the cover takes the taps meant for the page";
@@ -442,6 +444,7 @@ TEST_F(StorySceneTest, OpeningAStoryReleasesItAndReportsOnlyTheFirstTime) {
     EXPECT_TRUE(UserData::getInstance()->getReleaseChapterStory(3, 2));
     EXPECT_EQ(events_, (std::vector<std::string>{"ストーリー解放2/第3章 チャプター 2",
                                                  "story_open2:chapter_3_story_2"}));
+    EXPECT_EQ(screens_, std::vector<std::string>{"ストーリー画面"});
     harness_->back();
     harness_->frame();
     events_.clear();
