@@ -232,8 +232,10 @@ bool StoryScene::isPreButtonoEnable() const {
 
 void StoryScene::showSinario() {
     if (sinarioCount < 0 || sinarioCount >= static_cast<int>(sinarioList.size())) return;
-    // A page left while it was being typed stops typing.
+    // A page left while it was being typed stops typing, and no longer counts as being typed for the
+    // next button.
     unschedule(kTypingKey);
+    setTextCount(0);
     endLetter();
     preButton->setVisible(isPreButtonoEnable());
     storyLabel->setString("");

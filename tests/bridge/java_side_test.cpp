@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <regex>
 
+#include "engine/core/Log.h"
 #include "engine/java/JniBridge.h"
 #include "engine/services/Settings.h"
 #include "game/bridge/BridgeClasses.h"
 #include "game/shell/Analytics.h"
+#include "game/shell/AndroidEntry.h"
 #include "game/shell/Notification.h"
 #include "game/shell/SoundManager.h"
 #include "tests/bridge/EmbeddedJvm.h"
@@ -45,6 +47,20 @@ TEST_F(JavaSideTest, EveryCallReachesItsBridgeMethodWithItsArguments) {
         "AnalyticsHelper.sendEvent|ボーナス|タップ2倍|動画🎬|37\n"
         "AnalyticsHelper.sendEventAWS|story_open|chapter_3\n"
         "NotificationHelper.setNotification|ハートゲージが満タンになったよ。私の記憶を一緒に・・・。|2040|0");
+}
+
+// The phone's init hook: one debug line, one delegate for the process, and the VM handed to the
+// bridge, after which calls reach the Java side.
+TEST_F(JavaSideTest, AndroidInitHookHandsTheVmToTheBridge) {
+    vl::JavaBridge::setBackend(nullptr);
+    vl::ScopedLogCapture log;
+    AppDelegate* delegate = androidAppInit(vltest::jniEnv());
+    EXPECT_NE(delegate, nullptr);
+    EXPECT_EQ(log.count(), 1);
+    EXPECT_NE(log.text().find("main"), std::string::npos) << log.text();
+    Analytics::sendScreenName("スプラッシュ");
+    EXPECT_EQ(vltest::callJavaString(kCallRecord, "take"), "AnalyticsHelper.sendScreen|スプラッシュ");
+    EXPECT_EQ(androidAppInit(vltest::jniEnv()), delegate);
 }
 
 TEST_F(JavaSideTest, AnalyticsIdsComeFromTheSettingsOfTheBuild) {

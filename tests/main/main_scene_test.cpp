@@ -62,6 +62,26 @@ TEST_F(MainSceneTest, HeldButtonTapsAfterOneAndAHalfSecondsThenEveryHalfSecondAn
     EXPECT_EQ(screen->getTapCount(), 5);
 }
 
+TEST_F(MainSceneTest, HeldButtonGivesNoAutoTapsOnAnEmptyGaugeOrWhileAStoryOpens) {
+    // gauge points, tap-loop state, empty-gauge taps on release
+    struct Case {
+        double points;
+        int status;
+        int emptyGaugeTaps;
+    } cases[] = {{0, MainScene::kStatusIdle, 1}, {170, MainScene::kStatusStoryOpening, 0}};
+    for (const Case& c : cases) {
+        restart();
+        RecordingMainScene* screen = start();
+        gaugeAt(c.points);
+        if (c.points == 0) hp()->setRemaingTime(170 * 12 + 10);  // stays empty through the hold
+        screen->setStatus(c.status);
+        harness_->pressAndHold(screen->getTapSprite(), 3);  // three auto-taps' worth
+        EXPECT_EQ(screen->getTapCount(), 0) << c.points;
+        EXPECT_DOUBLE_EQ(exp()->getCurrentExp(), 0) << c.points;
+        EXPECT_EQ(screen->emptyGaugeTaps, c.emptyGaugeTaps) << c.points;
+    }
+}
+
 TEST_F(MainSceneTest, ReleaseOnAnEmptyGaugeIsNoTapButTheEmptyGaugeHook) {
     RecordingMainScene* screen = start();
     gaugeAt(1);                             // after the first frame, whose refill would give a point back
@@ -187,12 +207,14 @@ TEST_F(MainSceneTest, ReleaseWithoutACoverOpensTheStoryAtOnce) {
 }
 
 TEST_F(MainSceneTest, CompletedChapterOpensTheMemoriesOfTheNewChapterInTheSameTap) {
-    progressAt({{20, 10, 0}}, 0, 10, 19);
+    progressAt(std::vector<vltest::ChapterRow>(6, {20, 10, 0}), 4, 10, 19);
     RecordingMainScene* screen = start();
     harness_->tap(screen->getTapSprite());
     EXPECT_EQ(screen->getStatus(), MainScene::kStatusIdle);
-    EXPECT_EQ(exp()->getCurrentChapter(), 1);
-    EXPECT_NE(onTop<ChapterScene>(), nullptr);
+    EXPECT_EQ(exp()->getCurrentChapter(), 5);
+    ChapterScene* memories = onTop<ChapterScene>();
+    ASSERT_NE(memories, nullptr);
+    EXPECT_EQ(memories->getPageIndex(), 1) << "opened on the page of chapter 5, not of chapter 4";
 }
 
 TEST_F(MainSceneTest, FirstVisitOpensThePrologueAndMarksTheChapterReleased) {
@@ -203,6 +225,22 @@ TEST_F(MainSceneTest, FirstVisitOpensThePrologueAndMarksTheChapterReleased) {
     EXPECT_TRUE(store()->getReleaseChapterStory(3, 1)) << "story 1 of chapter 3 was opened";
     EXPECT_TRUE(store()->getPrologueReadedFlag());
     EXPECT_TRUE(store()->getReleaseChapter(3));
+}
+
+TEST_F(MainSceneTest, ScreenCoveredForTwoMinutesRefillsTheGaugeForThemWhenItReturns) {
+    RecordingMainScene* screen = start();
+    gaugeAt(100);  // 70 points, 840 s, to go
+    vl::Director::getInstance()->pushScene(vl::Scene::create());
+    harness_->frame();
+    ASSERT_FALSE(screen->isRunning());
+    harness_->step(120);
+    EXPECT_EQ(hp()->getCurrentHP(), 100) << "no frames of the main screen while it is covered";
+    vl::Director::getInstance()->popScene();
+    harness_->frame();
+    ASSERT_TRUE(screen->isRunning());
+    EXPECT_EQ(store()->getAppLeavetime(), static_cast<int>(vl::Clock::now()));
+    EXPECT_GE(hp()->getCurrentHP(), 110) << "ten points for the 120 s away";
+    EXPECT_LE(hp()->getCurrentHP(), 111);
 }
 
 TEST_F(MainSceneTest, GaugeIsRebuiltEveryFrameFromTheRefilledHeart) {
@@ -218,6 +256,8 @@ TEST_F(MainSceneTest, GaugeIsRebuiltEveryFrameFromTheRefilledHeart) {
     harness_->step(12);  // two points back (the one begun counts as back): 86 of 170, 50 %
     EXPECT_EQ(hp()->getCurrentHP(), 86);
     EXPECT_EQ(stencilHeight(), 84) << "twice the gauge's 84 units times 50 %";
+    EXPECT_FLOAT_EQ(harness_->renderer().visibleAreaOf("heart_gauge.png"), 96 * (84 / 2 + 5))
+        << "from the bottom up to the stencil's top, 5 above the gauge's middle";
     gaugeAt(169);
     harness_->step(12);
     EXPECT_EQ(hp()->getPersent(), 100);

@@ -146,9 +146,9 @@ TEST_F(LifecycleTest, DrawingContextAttributes) {
     vl::View::setGLContextAttrs(vl::GLContextAttrs{0, 0, 0, 0, 0, 0});
     app_.initGLContextAttrs();
     vl::GLContextAttrs attrs = vl::View::getGLContextAttrs();
-    EXPECT_EQ(attrs.redBits + attrs.greenBits + attrs.blueBits + attrs.alphaBits, 32);
-    EXPECT_EQ(attrs.depthBits, 24);
-    EXPECT_EQ(attrs.stencilBits, 8);
+    EXPECT_EQ((std::vector<int>{attrs.redBits, attrs.greenBits, attrs.blueBits, attrs.alphaBits,
+                                attrs.depthBits, attrs.stencilBits}),
+              (std::vector<int>{8, 8, 8, 8, 24, 8}));
 }
 
 TEST_F(LifecycleTest, Version2LaunchLeavesTheLeaveTimeForTheMainScreen) {

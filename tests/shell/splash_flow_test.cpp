@@ -6,14 +6,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/anim/AnimPackRegistry.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/View.h"
+#include "engine/java/DesktopJavaBridge.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/ScriptedHttpTransport.h"
@@ -24,6 +27,7 @@
 #include "game/shell/AppInfo.h"
 #include "game/shell/AssetPaths.h"
 #include "game/shell/SplashScene.h"
+#include "game/shell/UserData.h"
 #include "tests/shell/GameFixture.h"
 
 namespace {
@@ -64,6 +68,7 @@ class SplashFlowTest : public vltest::GameFixture {
         vl::AnimPackRegistry::getInstance().removeAllPacks();  // the main screen registers its packs
         AppInfo::createAppInfo("");
         AdManager::getInstance()->clear();
+        vl::JavaBridge::setBackend(nullptr);
         vl::HttpClient::getInstance().setTransport(nullptr);
         vl::Settings::getInstance().clear();
         auto& files = vl::FileUtils::getInstance();
@@ -139,16 +144,76 @@ TEST_F(SplashFlowTest, BothDocumentsWithinTwoSecondsSwitchAtTheTwoSecondCall) {
     EXPECT_TRUE(AppInfo::isStar5Review());
 }
 
-TEST_F(SplashFlowTest, LateExpTableSwitchesAtTheNextCall) {
+// The exp table arrives after the ad configuration: the next poll call switches; after the
+// sixteenth call (17 s) nothing does.
+struct LateTableCase {
+    double tableAt;
+    double switchAt;  // -1: the splash stays
+};
+void PrintTo(const LateTableCase& c, std::ostream* os) {
+    *os << "table at " << c.tableAt << " s";
+}
+
+class SplashLateTableTest : public SplashFlowTest, public ::testing::WithParamInterface<LateTableCase> {};
+
+TEST_P(SplashLateTableTest, LateExpTableSwitchesAtTheNextCall) {
+    const LateTableCase c = GetParam();
     launch();
     respondAt(kAppUrl, 0.1);
     respondAt(kAdUrl, 1.0);
-    respondAt(kExpUrl, 5.5);
+    respondAt(kExpUrl, c.tableAt);
 
     const double switchedAt = runUntilSwitch(20);
-    EXPECT_GT(switchedAt, 6.0);
-    EXPECT_LE(switchedAt, 6.0 + kSwitchSlack);
+    if (c.switchAt < 0) {
+        EXPECT_EQ(switchedAt, -1);
+        EXPECT_TRUE(splash_->getLoadExpJson());
+        return;
+    }
+    EXPECT_GT(switchedAt, c.switchAt);
+    EXPECT_LE(switchedAt, c.switchAt + kSwitchSlack);
     EXPECT_TRUE(mainScreenAtBottom()) << harness_->dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(PollCalls, SplashLateTableTest,
+                         ::testing::Values(LateTableCase{5.5, 6.0}, LateTableCase{16.5, 17.0},
+                                           LateTableCase{17.5, -1}));
+
+TEST_F(SplashFlowTest, BuildReportsItsNameCentresThePictureAndChoosesTheRules) {
+    std::vector<std::string> screens;
+    vl::DesktopJavaBridge::install().setHandler(
+        "AnalyticsHelper", "sendScreen", "(Ljava/lang/String;)V",
+        [&screens](const std::vector<vl::JavaArg>& args) { screens.push_back(args[0].asString()); });
+    const std::string version1Url = kBase + "/velinora/index_table.json";
+    for (const std::string& url : {kExpUrl, version1Url, kAdUrl, kAppUrl}) transport_->never(url);
+    // "app_version_2" before, story 2 of chapter 0 released, the table asked for, "app_version_2" after
+    struct Case {
+        bool version2, story2Released;
+        std::string tableUrl;
+        bool version2After;
+    } cases[] = {
+        {false, false, kExpUrl, true},
+        {false, true, version1Url, false},
+        {true, true, kExpUrl, true},
+        {true, false, kExpUrl, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tableUrl + (c.version2 ? " from version 2" : " from version 1"));
+        UserData::getInstance()->setAppVersion2(c.version2);
+        UserData::getInstance()->setReleaseChapterStory(0, 2, c.story2Released);
+        screens.clear();
+        const size_t sent = transport_->requests().size();
+        vl::RefPtr<SplashScene> splash(SplashScene::create());
+        ASSERT_NE(splash.get(), nullptr);
+        EXPECT_EQ(screens, (std::vector<std::string>{"SplashScene"}));
+        ASSERT_EQ(transport_->requests().size(), sent + 3);
+        EXPECT_EQ(transport_->requests()[sent].url, c.tableUrl);
+        EXPECT_EQ(UserData::getInstance()->getAppVersion2(), c.version2After);
+        vl::Node* picture = splash->getChildByName(SplashScene::kSplashSpriteName);
+        ASSERT_NE(picture, nullptr);
+        const vl::Size window = vl::Director::getInstance()->getVisibleSize();
+        EXPECT_EQ(picture->getPosition(), vl::Vec2(window.width / 2, window.height / 2));
+        EXPECT_EQ(picture->getAnchorPoint(), vl::Vec2(0.5f, 0.5f));
+    }
 }
 
 TEST_F(SplashFlowTest, FailedAdConfigurationShowsOneDialogWhoseOKEndsTheApp) {

@@ -1,7 +1,8 @@
 #pragma once
 // The screens of the story subsystem on the headless harness: a fresh store, a temporary assets folder
 // with the pictures the screens use, the shipped font aliases, the built-in exp table, analytics and the
-// banner's custom events recorded, and a plain scene underneath that the screens are pushed over.
+// screen names and the banner's custom events recorded, and a plain scene underneath that the screens are
+// pushed over.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,6 +51,8 @@ class StoryFixture : public vltest::GameFixture {
         bridge.setHandler(
             bridge::kAnalyticsHelper, "sendEventAWS", "(Ljava/lang/String;Ljava/lang/String;)V",
             [this](const auto& args) { events_.push_back(args[0].asString() + ":" + args[1].asString()); });
+        bridge.setHandler(bridge::kAnalyticsHelper, "sendScreen", "(Ljava/lang/String;)V",
+                          [this](const auto& args) { screens_.push_back(args[0].asString()); });
 
         auto* director = vl::Director::getInstance();
         director->setView(vl::View::createDesktop("story test"));
@@ -76,7 +79,7 @@ class StoryFixture : public vltest::GameFixture {
 
     std::string assets_;
     vl::Scene* opener_ = nullptr;
-    std::vector<std::string> events_, adEvents_;
+    std::vector<std::string> events_, adEvents_, screens_;
 };
 
 }  // namespace storytest

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -169,9 +170,29 @@ TEST_F(ChapterSceneTest, ReportsItsScreenAndLaysTheSlotsOutInTheFrame) {
         const vl::Node* plate = h().find(ChapterScene::titlePlateName(slot));
         EXPECT_FLOAT_EQ(plate->getPositionX(), box.getMidX());
         EXPECT_FLOAT_EQ(plate->getPositionY(), box.getMinY() + plate->getContentSize().height * 0.25f);
+        const vl::Rect plateBox = plate->getBoundingBox();
+        auto* label = dynamic_cast<vl::Label*>(h().find(ChapterScene::titleName(slot)));
+        EXPECT_EQ(label->getPosition(), vl::Vec2(plateBox.getMidX(), plateBox.getMidY() - 3));
+        EXPECT_EQ(label->getFontFile(), "hiragino_std_w5.otf");
+        EXPECT_EQ(label->getFontSize(), 16);
+        EXPECT_EQ(label->getTextColor(), vl::Color4B(81, 89, 87, 255));
+        EXPECT_EQ(label->getHorizontalAlignment(), vl::TextHAlignment::CENTER);
     }
-    for (const char* button : {"button_pre", "button_next", "button_back"})
-        EXPECT_FLOAT_EQ(h().find(button)->getPositionY(), frame.getMinY() + 60) << button;
+
+    const vl::Size window = vl::Director::getInstance()->getVisibleSize();
+    EXPECT_EQ(h().find("story_bg")->getPosition(), vl::Vec2(window.width / 2, window.height / 2 + 80));
+    // button, centre x, normal image
+    const std::tuple<const char*, float, const char*> buttons[] = {
+        {"button_pre", 135, "story_chapter_back.png"},
+        {"button_next", window.width - 135, "story_chapter_next.png"},
+        {"button_back", window.width / 2, "story_chapter_home.png"},
+    };
+    for (auto [name, x, image] : buttons) {
+        auto* button = dynamic_cast<vl::Button*>(h().find(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->getPosition(), vl::Vec2(x, frame.getMinY() + 60)) << name;
+        EXPECT_TRUE(endsWith(button->getNormalFile(), std::string("/") + image)) << button->getNormalFile();
+    }
 }
 
 TEST_F(ChapterSceneTest, PageButtonsWalkThroughTheThreePages) {

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/ui/VideoPlayer.h"
+#include "game/rules/ExpManager.h"
 #include "game/shell/AssetPaths.h"
 #include "game/shell/UserData.h"
 #include "game/story/StoryScene.h"
@@ -109,6 +111,87 @@ TEST_F(StorySceneTest, ChapterModeAlwaysShowsHomeAndPreviousOnceAPageLiesBehind)
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const vl::AudioCall& c) {
         return c.op == "play2d" && c.file == SoundManager::ButtonBackSE;
     }));
+}
+
+TEST_F(StorySceneTest, LaysOutTheFrameTitleTextAndButtonsInOrder) {
+    uitest::writePng(assets_ + "/story_title.png", 400, 80);
+    StoryScene* scene = open({kPage}, 1);
+    const vl::Size win = vl::Director::getInstance()->getVisibleSize();
+    const float w = win.width, h = win.height;
+    const vl::Rect frame = scene->getStoryBg()->getBoundingBox();
+    const float plateY = frame.getMaxY() - 80 * 0.25f, buttonY = frame.getMinY() + 60;
+    struct Expected {
+        const char* name;
+        vl::Vec2 position;
+    } expected[] = {
+        {"", vl::Vec2(w / 2, h / 2)},
+        {"", vl::Vec2(w / 2, h / 2 + 80)},
+        {"", vl::Vec2(w / 2, plateY)},
+        {"", vl::Vec2(w / 2, plateY - 7)},
+        {"", vl::Vec2(w / 2, h / 2 + 100)},
+        {"button_pre", vl::Vec2(135, buttonY)},
+        {"button_next", vl::Vec2(w - 135, buttonY)},
+        {"button_back", vl::Vec2(w / 2, buttonY)},
+    };
+    const auto& children = scene->getChildren();
+    ASSERT_GE(children.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(children[i]->getName(), expected[i].name);
+        EXPECT_EQ(children[i]->getPosition(), expected[i].position);
+        EXPECT_EQ(children[i]->getLocalZOrder(), 0);
+    }
+    EXPECT_EQ(children[1], scene->getStoryBg());
+    EXPECT_EQ(children[4], scene->getStoryLabel());
+    auto* title = dynamic_cast<vl::Label*>(children[3]);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), ExpManager::getInstance()->getChapterTextAndTitle(3));
+    for (vl::Label* label : {title, scene->getStoryLabel()}) {
+        EXPECT_EQ(label->getFontFile(), "hiragino_std_w5.otf");
+        EXPECT_EQ(label->getTextColor(), vl::Color4B(81, 89, 87, 255));
+    }
+    EXPECT_EQ(title->getFontSize(), 24);
+    EXPECT_EQ(scene->getStoryLabel()->getFontSize(), 25);
+    EXPECT_EQ(scene->getStoryLabel()->getDimensions(), vl::Size(520, 450));
+}
+
+// The ending's pictures over the frame: files in order, positions from each picture's own size, turns.
+TEST_F(StorySceneTest, EndingLaysItsPicturesOverTheFrame) {
+    const char* const files[] = {"main_story_1_m.png", "main_story_2_m.png", "main_story_3_m.png",
+                                 "main_story_4_m.png", "main_story_5_m.png", "main_story_7_m.png",
+                                 "main_story_8_m.png", "illust_anime.png"};
+    for (int i = 0; i < 8; ++i) uitest::writePng(assets_ + "/" + files[i], 100 + 10 * i, 50 + 20 * i);
+    StoryScene* scene = open({kEnding}, 1);
+    harness_->step(7.5);
+    const vl::Rect f = scene->getStoryBg()->getBoundingBox();
+    const float l = f.getMinX(), r = f.getMaxX(), t = f.getMaxY(), b = f.getMinY(), cx = f.getMidX(),
+                cy = f.getMidY();
+    std::vector<vl::Sprite*> pictures;
+    for (vl::Node* child : scene->getChildren())
+        if (auto* sprite = dynamic_cast<vl::Sprite*>(child))
+            if (std::find(std::begin(files), std::end(files), sprite->getFileName()) != std::end(files))
+                pictures.push_back(sprite);
+    ASSERT_EQ(pictures.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(files[i]);
+        const float pw = 100 + 10 * i, ph = 50 + 20 * i;
+        const struct {
+            vl::Vec2 position;
+            float rotation;
+        } expected[] = {
+            {vl::Vec2(cx, cy), -5},
+            {vl::Vec2(l + 150, t - ph + 50), -10},
+            {vl::Vec2(r - pw / 2, b + ph + 50), 10},
+            {vl::Vec2(r - pw / 2, t - ph + 45), 10},
+            {vl::Vec2(l + pw / 2, b + ph + 40), -10},
+            {vl::Vec2(cx + 15, t - ph / 2 - 45), 2},
+            {vl::Vec2(cx, b + ph + 20), 15},
+            {vl::Vec2(cx, cy + 30), 0},
+        };
+        EXPECT_EQ(pictures[i]->getFileName(), files[i]);
+        EXPECT_EQ(pictures[i]->getPosition(), expected[i].position);
+        EXPECT_EQ(pictures[i]->getRotation(), expected[i].rotation);
+    }
 }
 
 TEST_F(StorySceneTest, TypesOneCharacterPerTickAndFinishesAtTheEleventh) {
@@ -218,6 +301,23 @@ TEST_F(StorySceneTest, PreviousStopsAtALetterAndPassesOverEffects) {
     EXPECT_NE(scene->getChildByName(StoryScene::kLetterBgName), nullptr);
 }
 
+TEST_F(StorySceneTest, PreviousWhileAPageIsTypedLeavesTheLetterOneTapFromThePage) {
+    releaseAll(1);
+    StoryScene* scene = open({std::string(kPage) + kLetter + kTenKana}, kChapterModeStory);
+    finishTyping(scene);
+    harness_->tap(scene->getNextButton());
+    harness_->step(1.6);
+    harness_->tap(scene->getNextButton());
+    harness_->step(0.05);
+    ASSERT_NE(scene->getTextCount(), 0) << "the page is being typed";
+    harness_->tap(scene->getPreButton());
+    ASSERT_EQ(scene->getSinarioCount(), 1);
+    harness_->step(1.6);
+    ASSERT_TRUE(scene->getNextButton()->isVisible());
+    harness_->tap(scene->getNextButton());
+    EXPECT_EQ(scene->getSinarioCount(), 2) << "one tap on next goes on from the letter";
+}
+
 TEST_F(StorySceneTest, AMoviePlaysItsFileOverTheWhiteCoverWithTheMusicPaused) {
     writeMovie();
     SoundManager::getInstance()->playBGM(SoundManager::MainBGM, true);
@@ -234,7 +334,9 @@ TEST_F(StorySceneTest, AMoviePlaysItsFileOverTheWhiteCoverWithTheMusicPaused) {
     EXPECT_NE(scene->getChildByName(StoryScene::kMovieCoverName), nullptr);
     EXPECT_EQ(audioOps(), (std::vector<std::string>{"play2d", "pause"}));
     EXPECT_EQ(adEvents_, std::vector<std::string>{StoryScene::kAdHideEvent});
-    EXPECT_EQ(events_.back(), "movie:start");
+    ASSERT_GE(events_.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(events_.end() - 2, events_.end()),
+              (std::vector<std::string>{"動画視聴/開始", "movie:start"}));
 
     harness_->tapAt(paper());
     EXPECT_FALSE(scene->getSkip()) << "the cover takes the taps meant for the page";
@@ -342,6 +444,7 @@ TEST_F(StorySceneTest, OpeningAStoryReleasesItAndReportsOnlyTheFirstTime) {
     EXPECT_TRUE(UserData::getInstance()->getReleaseChapterStory(3, 2));
     EXPECT_EQ(events_, (std::vector<std::string>{"ストーリー解放2/第3章 チャプター 2",
                                                  "story_open2:chapter_3_story_2"}));
+    EXPECT_EQ(screens_, std::vector<std::string>{"ストーリー画面"});
     harness_->back();
     harness_->frame();
     events_.clear();
