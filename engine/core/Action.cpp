@@ -277,7 +277,9 @@ void RepeatForever::startWithTarget(Node* target) {
 void RepeatForever::step(float dt) {
     inner_->step(dt);
     if (target_ && inner_->isDone()) {
+        // The restarted cycle begins now; its first tick (which counts no time) must not cost a frame.
         inner_->startWithTarget(target_);
+        inner_->step(0);
     }
 }
 

@@ -83,4 +83,15 @@ TEST_F(ActionTest, ActionsPauseWithTheirSceneWhenAnotherIsPushed) {
     EXPECT_FLOAT_EQ(n->getPositionX(), 60);
 }
 
+TEST_F(ActionTest, RepeatForeverKeepsItsPeriod) {
+    vl::Node* n = addNode();
+    int calls = 0;
+    n->runAction(vl::RepeatForever::create(
+        vl::Sequence::create(vl::DelayTime::create(0.5f), vl::CallFunc::create([&] { ++calls; }))));
+    // Like every action, the first cycle starts counting at the frame after it was run.
+    h.step(3.0);
+    h.frame();
+    EXPECT_EQ(calls, 6);
+}
+
 }  // namespace
