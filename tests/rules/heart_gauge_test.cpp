@@ -74,6 +74,23 @@ TEST_F(HeartGaugeTest, SpendingTheLastPointEmptiesThenRefuses) {
     EXPECT_EQ(ud()->getCurrentHP(), 0);
 }
 
+TEST_F(HeartGaugeTest, BeforeTheFirstRecomputeOnlyASpendMovesTheCountdown) {
+    ExpManager::getInstance()->createExpTable("");
+    EXPECT_EQ(hp()->getHPMaxRemaingTime(), -1);
+    hp()->addHP(30.0f);
+    EXPECT_EQ(hp()->getCurrentHP(), 170);
+    EXPECT_EQ(ud()->getCurrentHP(), -1);  // a full gauge costs no write
+    hp()->decrementHP(1.0);
+    EXPECT_FLOAT_EQ(hp()->getRemaingTime(), 11);
+}
+
+TEST_F(HeartGaugeTest, StoredGaugeIsTruncated) {
+    gaugeAt(0, 1);
+    EXPECT_EQ(hp()->decrementHP(0.5), HPManager::kSpent);
+    EXPECT_EQ(hp()->getCurrentHP(), 0.5);
+    EXPECT_EQ(ud()->getCurrentHP(), 0);
+}
+
 TEST_F(HeartGaugeTest, PercentBonusesAreTruncatedSharesOfTheSize) {
     gaugeAt(0, 10);
     hp()->addHP(33);
