@@ -10,7 +10,9 @@ std::unique_ptr<AudioEngine>& installed() {
 }
 }  // namespace
 
-AudioEngine& AudioEngine::getInstance() { return *installed(); }
+AudioEngine& AudioEngine::getInstance() {
+    return *installed();
+}
 
 void AudioEngine::setBackend(std::unique_ptr<AudioEngine> backend) {
     installed() = backend ? std::move(backend) : std::make_unique<HeadlessAudioEngine>();

@@ -23,7 +23,7 @@ enum class AudioState { Invalid, Playing, Paused };
 using AudioFinishCallback = std::function<void(int id, const std::string& file)>;
 
 class AudioEngine {
-public:
+  public:
     static constexpr int kInvalidId = -1;
 
     // The installed backend (a headless one until another is set). Do not keep the reference across

@@ -109,7 +109,8 @@ void CurlHttpTransport::run() {
             CURL* easy = makeEasy(*transfer, options_);
             if (!easy || curl_multi_add_handle(multi, easy) != CURLM_OK) {
                 if (easy) curl_easy_cleanup(easy);
-                HttpResponse response{false, 0, {}, transfer->request.url, transfer->request.tag, "cannot start transfer"};
+                HttpResponse response{
+                    false, 0, {}, transfer->request.url, transfer->request.tag, "cannot start transfer"};
                 transfer->done(std::move(response));
                 continue;
             }

@@ -23,13 +23,13 @@ struct CurlOptions {
 };
 
 class CurlHttpTransport : public HttpTransport {
-public:
+  public:
     explicit CurlHttpTransport(CurlOptions options = {});
     ~CurlHttpTransport() override;
 
     void send(const HttpRequest& request, Done done) override;
 
-private:
+  private:
     struct Pending {
         HttpRequest request;
         Done done;

@@ -12,7 +12,9 @@
 namespace vl {
 namespace {
 
-bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+bool isAbsolute(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
 
 bool isRegularFile(const std::string& path) {
     struct stat st;
@@ -31,8 +33,10 @@ std::string withTrailingSlash(std::string dir) {
 }
 
 std::string defaultWritablePath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && isAbsolute(xdg)) return joinPath(xdg, "velinora/");
-    if (const char* home = std::getenv("HOME"); home && *home) return joinPath(home, ".local/share/velinora/");
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && isAbsolute(xdg))
+        return joinPath(xdg, "velinora/");
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return joinPath(home, ".local/share/velinora/");
     return "./";
 }
 
@@ -52,11 +56,17 @@ FileUtils& FileUtils::getInstance() {
     return instance;
 }
 
-void FileUtils::setDefaultRoot(const std::string& dir) { root_ = dir; }
+void FileUtils::setDefaultRoot(const std::string& dir) {
+    root_ = dir;
+}
 
-void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(path); }
+void FileUtils::addSearchPath(const std::string& path) {
+    searchPaths_.push_back(path);
+}
 
-void FileUtils::clearSearchPaths() { searchPaths_.clear(); }
+void FileUtils::clearSearchPaths() {
+    searchPaths_.clear();
+}
 
 void FileUtils::addFilenameAlias(const std::string& name, const std::vector<std::string>& candidatePaths) {
     aliases_[name] = candidatePaths;
@@ -85,7 +95,9 @@ bool FileUtils::loadFilenameAliases(const std::string& jsonFile) {
     return true;
 }
 
-void FileUtils::clearFilenameAliases() { aliases_.clear(); }
+void FileUtils::clearFilenameAliases() {
+    aliases_.clear();
+}
 
 std::string FileUtils::underRoot(const std::string& path) const {
     return isAbsolute(path) ? path : joinPath(root_, path);
@@ -109,7 +121,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return "";
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
 
 std::vector<char> FileUtils::getDataFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
@@ -127,6 +141,8 @@ std::string FileUtils::getWritablePath() const {
     return writablePath_.empty() ? defaultWritablePath() : writablePath_;
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withTrailingSlash(dir); }
+void FileUtils::setWritablePath(const std::string& dir) {
+    writablePath_ = withTrailingSlash(dir);
+}
 
 }  // namespace vl

@@ -9,7 +9,7 @@
 namespace vl {
 
 class FileUtils {
-public:
+  public:
     static FileUtils& getInstance();
 
     // The folder every relative name and relative search path starts from ("" = the working folder).
@@ -43,7 +43,7 @@ public:
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
 
-private:
+  private:
     std::string underRoot(const std::string& path) const;
 
     std::string root_;

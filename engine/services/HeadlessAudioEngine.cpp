@@ -4,7 +4,9 @@
 
 namespace vl {
 namespace {
-float clampVolume(float volume) { return std::clamp(volume, 0.0f, 1.0f); }
+float clampVolume(float volume) {
+    return std::clamp(volume, 0.0f, 1.0f);
+}
 }  // namespace
 
 HeadlessAudioEngine& HeadlessAudioEngine::install() {
@@ -79,7 +81,9 @@ AudioState HeadlessAudioEngine::getState(int id) const {
     return v ? v->state : AudioState::Invalid;
 }
 
-void HeadlessAudioEngine::preload(const std::string& file) { calls_.push_back({"preload", kInvalidId, file, false, 0}); }
+void HeadlessAudioEngine::preload(const std::string& file) {
+    calls_.push_back({"preload", kInvalidId, file, false, 0});
+}
 
 std::vector<int> HeadlessAudioEngine::activeIds() const {
     std::vector<int> ids;

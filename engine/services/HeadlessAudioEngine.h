@@ -10,15 +10,15 @@
 namespace vl {
 
 struct AudioCall {
-    std::string op;  // the AudioEngine method: "play2d", "stop", "stopAll", "pause", ...
+    std::string op;                    // the AudioEngine method: "play2d", "stop", "stopAll", "pause", ...
     int id = AudioEngine::kInvalidId;  // the id passed in, or the one play2d returned
-    std::string file;  // play2d and preload
-    bool loop = false;  // play2d
-    float volume = 0;  // play2d and setVolume, as passed in
+    std::string file;                  // play2d and preload
+    bool loop = false;                 // play2d
+    float volume = 0;                  // play2d and setVolume, as passed in
 };
 
 class HeadlessAudioEngine : public AudioEngine {
-public:
+  public:
     // Installs a fresh headless backend and returns it.
     static HeadlessAudioEngine& install();
 
@@ -49,7 +49,7 @@ public:
     // While set, play2d starts nothing and returns kInvalidId (a missing or broken file).
     void setPlayFails(bool fails) { playFails_ = fails; }
 
-private:
+  private:
     struct Voice {
         std::string file;
         bool loop = false;

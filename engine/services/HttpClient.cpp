@@ -7,7 +7,9 @@ namespace vl {
 
 // Touching the queue first makes it outlive the client at exit, so a worker still finishing while
 // the client shuts down never posts to a destroyed queue.
-HttpClient::HttpClient() { MainThreadQueue::getInstance(); }
+HttpClient::HttpClient() {
+    MainThreadQueue::getInstance();
+}
 
 HttpClient::~HttpClient() = default;
 
@@ -25,6 +27,8 @@ void HttpClient::get(const std::string& url, HttpCallback callback, const std::s
     });
 }
 
-void HttpClient::setTransport(std::shared_ptr<HttpTransport> transport) { transport_ = std::move(transport); }
+void HttpClient::setTransport(std::shared_ptr<HttpTransport> transport) {
+    transport_ = std::move(transport);
+}
 
 }  // namespace vl

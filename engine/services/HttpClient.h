@@ -19,10 +19,10 @@ struct HttpRequest {
 
 struct HttpResponse {
     bool succeeded = false;  // the transfer completed (whatever the status code)
-    long statusCode = 0;  // the HTTP status; 0 when no response arrived
+    long statusCode = 0;     // the HTTP status; 0 when no response arrived
     std::vector<char> body;
-    std::string url;  // as requested
-    std::string tag;  // as given to get()
+    std::string url;    // as requested
+    std::string tag;    // as given to get()
     std::string error;  // why the transfer failed; empty when it succeeded
 
     // A completed transfer with a 2xx status: the body is the document that was asked for.
@@ -33,7 +33,7 @@ struct HttpResponse {
 using HttpCallback = std::function<void(const HttpResponse&)>;
 
 class HttpTransport {
-public:
+  public:
     using Done = std::function<void(HttpResponse)>;
     virtual ~HttpTransport() = default;
     // Starts the transfer and returns. `done` is called exactly once (on any thread, never inside
@@ -42,7 +42,7 @@ public:
 };
 
 class HttpClient {
-public:
+  public:
     static HttpClient& getInstance();
 
     // Main thread only. An empty callback still sends the request.
@@ -54,7 +54,7 @@ public:
 
     ~HttpClient();
 
-private:
+  private:
     HttpClient();
     std::shared_ptr<HttpTransport> transport_;
 };

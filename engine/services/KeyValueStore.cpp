@@ -14,14 +14,17 @@ namespace {
 
 const char* const kTag = "KeyValueStore";
 const char* const kSchema =
-    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT "
+    "ROWID";
 const char* const kUpsert =
     "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 
 // Codes that say the file itself is not a usable store, as opposed to one we cannot reach right now
 // (permissions, a full disk, a lock held elsewhere). SQLITE_ERROR is what another schema gives.
-bool meansDamaged(int rc) { return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR; }
+bool meansDamaged(int rc) {
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR;
+}
 
 bool exists(const std::string& path) {
     std::error_code ec;
@@ -54,11 +57,15 @@ KeyValueStore& KeyValueStore::getInstance() {
     return store;
 }
 
-std::string KeyValueStore::defaultPath() { return FileUtils::getInstance().getWritablePath() + "velinora.db"; }
+std::string KeyValueStore::defaultPath() {
+    return FileUtils::getInstance().getWritablePath() + "velinora.db";
+}
 
 KeyValueStore::KeyValueStore() = default;
 
-KeyValueStore::~KeyValueStore() { close(); }
+KeyValueStore::~KeyValueStore() {
+    close();
+}
 
 bool KeyValueStore::open(const std::string& path) {
     close();
@@ -84,10 +91,12 @@ bool KeyValueStore::open(const std::string& path) {
     std::string freshError;
     if (!openFile(path, freshError, damaged)) {
         logError(kTag, path + " is not a usable store (" + error + "); moved it to " + aside +
-                           ", but a fresh store cannot be made (" + freshError + "); keeping values in memory only");
+                           ", but a fresh store cannot be made (" + freshError +
+                           "); keeping values in memory only");
         return false;
     }
-    logError(kTag, path + " is not a usable store (" + error + "); moved it to " + aside + " and started a fresh store");
+    logError(kTag, path + " is not a usable store (" + error + "); moved it to " + aside +
+                       " and started a fresh store");
     return true;
 }
 
@@ -113,7 +122,8 @@ bool KeyValueStore::openFile(const std::string& path, std::string& error, bool& 
         return false;
     }
     std::string tableCount;
-    rc = querySingleText("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'", tableCount);
+    rc = querySingleText("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'",
+                         tableCount);
     if (rc == SQLITE_OK && tableCount != "0") rc = loadEntries();
     if (rc != SQLITE_OK) return fail(rc);
     for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
@@ -144,8 +154,8 @@ int KeyValueStore::prepareStatements() {
         sqlite3_stmt** statement;
         const char* sql;
     };
-    for (Wanted w : {Wanted{&begin_, "BEGIN IMMEDIATE"}, Wanted{&commit_, "COMMIT"}, Wanted{&rollback_, "ROLLBACK"},
-                     Wanted{&upsert_, kUpsert}}) {
+    for (Wanted w : {Wanted{&begin_, "BEGIN IMMEDIATE"}, Wanted{&commit_, "COMMIT"},
+                     Wanted{&rollback_, "ROLLBACK"}, Wanted{&upsert_, kUpsert}}) {
         int rc = sqlite3_prepare_v3(db_, w.sql, -1, SQLITE_PREPARE_PERSISTENT, w.statement, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
@@ -157,7 +167,8 @@ int KeyValueStore::loadEntries() {
     int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM kv", -1, &select, nullptr);
     if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)), sqlite3_column_bytes(select, 0));
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                        sqlite3_column_bytes(select, 0));
         Entry entry;
         int kind = sqlite3_column_int(select, 1);
         if (kind == static_cast<int>(Kind::String)) {
@@ -228,9 +239,13 @@ void KeyValueStore::put(const std::string& key, Entry entry) {
     dirty_.insert(key);
 }
 
-void KeyValueStore::setBool(const std::string& key, bool value) { put(key, Entry{Kind::Bool, value ? 1 : 0, {}}); }
+void KeyValueStore::setBool(const std::string& key, bool value) {
+    put(key, Entry{Kind::Bool, value ? 1 : 0, {}});
+}
 
-void KeyValueStore::setInt(const std::string& key, int32_t value) { put(key, Entry{Kind::Int, value, {}}); }
+void KeyValueStore::setInt(const std::string& key, int32_t value) {
+    put(key, Entry{Kind::Int, value, {}});
+}
 
 void KeyValueStore::setString(const std::string& key, const std::string& value) {
     put(key, Entry{Kind::String, 0, value});
@@ -262,7 +277,8 @@ std::string KeyValueStore::writeDirty() {
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(upsert_, 2, static_cast<int>(entry.kind));
         if (entry.kind == Kind::String) {
-            sqlite3_bind_text(upsert_, 3, entry.text.data(), static_cast<int>(entry.text.size()), SQLITE_STATIC);
+            sqlite3_bind_text(upsert_, 3, entry.text.data(), static_cast<int>(entry.text.size()),
+                              SQLITE_STATIC);
         } else {
             sqlite3_bind_int(upsert_, 3, entry.number);
         }

@@ -29,7 +29,7 @@ struct sqlite3_stmt;
 namespace vl {
 
 class KeyValueStore {
-public:
+  public:
     // The game's store; opens defaultPath() on first use unless open() was called before.
     static KeyValueStore& getInstance();
     // "<writable path>/velinora.db".
@@ -61,13 +61,15 @@ public:
     // keys stay marked, so the next flush tries again. Returns true when nothing is left unwritten.
     bool flush();
 
-private:
+  private:
     enum class Kind { Bool = 0, Int = 1, String = 2 };
     struct Entry {
         Kind kind;
         int32_t number = 0;
         std::string text;
-        bool operator==(const Entry& o) const { return kind == o.kind && number == o.number && text == o.text; }
+        bool operator==(const Entry& o) const {
+            return kind == o.kind && number == o.number && text == o.text;
+        }
     };
 
     void ensureOpen();

@@ -9,7 +9,9 @@ std::mt19937& Random::engine() {
     return generator;
 }
 
-void Random::seed(uint32_t value) { engine().seed(value); }
+void Random::seed(uint32_t value) {
+    engine().seed(value);
+}
 
 int Random::uniformInt(int lo, int hi) {
     if (hi < lo) std::swap(lo, hi);

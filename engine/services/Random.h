@@ -7,7 +7,7 @@
 namespace vl {
 
 class Random {
-public:
+  public:
     static std::mt19937& engine();
     static void seed(uint32_t value);
     // A uniform integer in [lo, hi], both ends included (the ends may come in either order).

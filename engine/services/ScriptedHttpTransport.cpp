@@ -11,9 +11,12 @@ ScriptedHttpTransport::ScriptedHttpTransport() {
     pollerId_ = MainThreadQueue::getInstance().addFramePoller([this] { deliverDue(); });
 }
 
-ScriptedHttpTransport::~ScriptedHttpTransport() { MainThreadQueue::getInstance().removeFramePoller(pollerId_); }
+ScriptedHttpTransport::~ScriptedHttpTransport() {
+    MainThreadQueue::getInstance().removeFramePoller(pollerId_);
+}
 
-void ScriptedHttpTransport::respondAt(const std::string& url, double at, long status, const std::string& body) {
+void ScriptedHttpTransport::respondAt(const std::string& url, double at, long status,
+                                      const std::string& body) {
     Answer answer;
     answer.at = at;
     answer.succeeded = true;

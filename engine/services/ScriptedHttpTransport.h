@@ -12,7 +12,7 @@
 namespace vl {
 
 class ScriptedHttpTransport : public HttpTransport {
-public:
+  public:
     ScriptedHttpTransport();
     ~ScriptedHttpTransport() override;
 
@@ -30,7 +30,7 @@ public:
     // Requests not answered yet.
     size_t waiting() const { return waiting_.size(); }
 
-private:
+  private:
     struct Answer {
         double at = 0;
         bool never = false;

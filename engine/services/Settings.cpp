@@ -42,9 +42,13 @@ std::string Settings::getString(const std::string& key, const std::string& fallb
     return fallback;
 }
 
-bool Settings::has(const std::string& key) const { return overrides_.count(key) || fromFile_.count(key); }
+bool Settings::has(const std::string& key) const {
+    return overrides_.count(key) || fromFile_.count(key);
+}
 
-void Settings::set(const std::string& key, const std::string& value) { overrides_[key] = value; }
+void Settings::set(const std::string& key, const std::string& value) {
+    overrides_[key] = value;
+}
 
 void Settings::clear() {
     fromFile_.clear();

@@ -9,7 +9,7 @@
 namespace vl {
 
 class Settings {
-public:
+  public:
     static Settings& getInstance();
 
     // Reads `path` (looked up through FileUtils) and replaces the values read from a file before.
@@ -23,7 +23,7 @@ public:
     // Forgets the file's values and the overrides (tests).
     void clear();
 
-private:
+  private:
     std::map<std::string, std::string> fromFile_;
     std::map<std::string, std::string> overrides_;
 };
