@@ -4,6 +4,12 @@
 // the size minus the whole 12 s steps still remaining.
 #include <ctime>
 
+#include "game/bonus/DialogResult.h"
+
+namespace vl {
+class Node;
+}
+
 class HPManager {
   public:
     // What decrementHP did.
@@ -39,6 +45,10 @@ class HPManager {
     void refillForTimeAway(std::time_t now);
     // The temporary double cap lasts one day from "release_hp_2_time".
     static void expireTemporaryCap(std::time_t now);
+
+    // The modal dialog shown on a tap with an empty gauge, added to `parent`: `callback` gets OK
+    // for the recovery (movie) button and Cancel for the close button, then the dialog goes.
+    void showHpEmptyDialog(vl::Node* parent, const DialogCallback& callback);
 
     // Back to the state of a fresh process (tests and tools).
     void reset();

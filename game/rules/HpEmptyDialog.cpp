@@ -1,0 +1,94 @@
+// The heart-empty dialog: a message, the recovery and close buttons and an ad panel on a modal
+// root that swallows every touch. It refills nothing; the caller's callback decides what follows.
+#include <algorithm>
+
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Ref.h"
+#include "engine/services/Settings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "game/ads/AdWebView.h"
+#include "game/rules/HPManager.h"
+#include "game/shell/Analytics.h"
+
+namespace {
+
+const char* const kDialogName = "tag_hp_empty_dialog";
+constexpr int kDialogZOrder = 200;
+const char* const kFont = "hiragino_std_w5.otf";
+const char* const kMessage = "動画を見るとゲージが回復♪\n感動ストーリーをイッキ読みしよう！";
+const char* const kAdPage = "/gr_ads/ads/and_brisomel/heart_end_dialog.html";
+const vl::Size kAdSize(600, 500);
+
+// Calls back, then closes this dialog only: one the callback removed or replaced is left alone.
+void closeWith(vl::Node* parent, vl::Node* dialog, const DialogCallback& callback, DialogResult result) {
+    vl::RefPtr<vl::Node> keepParent(parent);
+    vl::RefPtr<vl::Node> keepDialog(dialog);
+    if (callback) callback(result);
+    if (dialog->getParent() == parent) parent->removeChild(dialog, true);
+}
+
+vl::Button* addButton(vl::Node* parent, vl::Node* dialog, const char* name, const char* normal,
+                      const char* pressed, const DialogCallback& callback, DialogResult result) {
+    vl::Button* button = vl::Button::create();
+    button->loadTextures(normal, pressed);
+    button->setTouchEnabled(true);
+    button->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
+    button->addTouchEventListener(
+        [parent, dialog, callback, result](vl::Ref*, vl::Widget::TouchEventType type) {
+            if (type == vl::Widget::TouchEventType::ENDED) closeWith(parent, dialog, callback, result);
+        });
+    dialog->addChild(button, 0, name);
+    return button;
+}
+
+void swallowTouches(vl::Node* dialog) {
+    auto* listener = vl::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
+    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                              dialog);
+}
+
+}  // namespace
+
+void HPManager::showHpEmptyDialog(vl::Node* parent, const DialogCallback& callback) {
+    if (!parent) return;
+    const vl::Size window = vl::Director::getInstance()->getVisibleSize();
+    vl::Node* dialog = vl::Node::create();
+    Analytics::sendEvent("シェア", "ハートゲージ無ダイアログ表示回数", "", 0);
+    Analytics::sendEventAWS("share", "haert_gauge_none_dialog_show_count");
+
+    vl::Sprite* background = vl::Sprite::create("dialog_empty_2.png");
+    dialog->setContentSize(background->getContentSize());
+    background->setPosition(window.width / 2, window.height / 2);
+    dialog->addChild(background, 0, "tag_hp_empty_background");
+    const vl::Rect box = background->getBoundingBox();
+
+    vl::Label* message = vl::Label::createWithTTF(
+        vl::TTFConfig(kFont, 28), kMessage, vl::TextHAlignment::CENTER, std::max(0.0f, box.size.width - 100));
+    message->setTextColor(vl::Color4B(111, 118, 127, 255));
+    message->setPosition(window.width / 2, box.getMaxY() - 120);
+    dialog->addChild(message, 0, "tag_hp_empty_message");
+
+    vl::Button* recovery = addButton(parent, dialog, "tag_hp_empty_recovery", "dialog_empty_recovery.png",
+                                     "dialog_empty_recovery_tap.png", callback, DialogResult::OK);
+    recovery->setPosition(window.width / 2, message->getBoundingBox().getMinY() - 55);
+
+    vl::Button* close = addButton(parent, dialog, "tag_hp_empty_close", "dialog_empty_close.png",
+                                  "dialog_empty_close.png", callback, DialogResult::Cancel);
+    const vl::Size closeSize = close->getContentSize();
+    close->setPosition(box.getMaxX() - closeSize.width / 2, box.getMaxY() - closeSize.height / 2 - 5);
+
+    if (AdWebView* ad =
+            AdWebView::create(kAdSize, vl::Settings::getInstance().getString("server_base") + kAdPage)) {
+        ad->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
+        ad->setPosition(window.width / 2, box.getMinY() + 250 + 15);
+        dialog->addChild(ad, 0, "tag_hp_empty_ad");
+    }
+
+    swallowTouches(dialog);
+    parent->addChild(dialog, kDialogZOrder, kDialogName);
+}
