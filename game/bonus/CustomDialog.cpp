@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "game/bonus/DialogParts.h"
 
 namespace {
 
@@ -34,30 +34,9 @@ vl::Size visibleSize() {
     return vl::Director::getInstance()->getVisibleSize();
 }
 
-// Calls the callback with `result`, then closes the dialog this button belongs to. Only that
-// dialog: another one shown by the callback, or one stacked on the same parent, stays.
-void closeWith(vl::Node* parent, vl::Node* dialog, const DialogCallback& callback, DialogResult result) {
-    vl::RefPtr<vl::Node> keepParent(parent);
-    vl::RefPtr<vl::Node> keepDialog(dialog);
-    if (callback) callback(result);
-    if (dialog->getParent() == parent) parent->removeChild(dialog, true);
-}
-
 vl::Button* addButton(vl::Node* parent, vl::Node* dialog, const ButtonLook& look,
                       const DialogCallback& callback, DialogResult result) {
-    vl::Button* button = vl::Button::create();
-    button->setTouchEnabled(true);
-    button->loadTextures(look.normal, look.pressed);
-    button->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
-    button->setName(look.name);
-    // Raw pointers: the button lives inside the dialog, which lives on the parent, so both outlive
-    // every touch the button receives.
-    button->addTouchEventListener(
-        [parent, dialog, callback, result](vl::Ref*, vl::Widget::TouchEventType type) {
-            if (type == vl::Widget::TouchEventType::ENDED) closeWith(parent, dialog, callback, result);
-        });
-    dialog->addChild(button);
-    return button;
+    return addDialogButton(parent, dialog, look.name, look.normal, look.pressed, callback, result);
 }
 
 void placeSingle(vl::Button* button) {
@@ -76,17 +55,6 @@ void addPair(vl::Node* parent, vl::Node* dialog, const DialogCallback& callback,
     vl::Button* cancel = addButton(parent, dialog, kCancel, callback, DialogResult::Cancel);
     vl::Button* accept = addButton(parent, dialog, right, callback, DialogResult::OK);
     placePair(cancel, accept);
-}
-
-// Claims every touch that reaches the dialog, so nothing under it reacts; its buttons, drawn above,
-// are asked first.
-void swallowTouches(vl::Node* dialog) {
-    auto* listener = vl::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
-    listener->onTouchEnded = [](vl::Touch*, vl::Event*) {};
-    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                              dialog);
 }
 
 }  // namespace
@@ -135,7 +103,7 @@ void CustomDialog::showCustomDialog(vl::Node* parent, const std::string& text, D
             break;
     }
 
-    swallowTouches(dialog);
+    swallowDialogTouches(dialog);
     parent->addChild(dialog, kDialogZOrder, kDialogName);
 }
 

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/Ref.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "game/ads/AdWebView.h"
+#include "game/bonus/DialogParts.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/Analytics.h"
 
@@ -21,36 +20,6 @@ const char* const kFont = "hiragino_std_w5.otf";
 const char* const kMessage = "動画を見るとゲージが回復♪\n感動ストーリーをイッキ読みしよう！";
 const char* const kAdPage = "/gr_ads/ads/and_brisomel/heart_end_dialog.html";
 const vl::Size kAdSize(600, 500);
-
-// Calls back, then closes this dialog only: one the callback removed or replaced is left alone.
-void closeWith(vl::Node* parent, vl::Node* dialog, const DialogCallback& callback, DialogResult result) {
-    vl::RefPtr<vl::Node> keepParent(parent);
-    vl::RefPtr<vl::Node> keepDialog(dialog);
-    if (callback) callback(result);
-    if (dialog->getParent() == parent) parent->removeChild(dialog, true);
-}
-
-vl::Button* addButton(vl::Node* parent, vl::Node* dialog, const char* name, const char* normal,
-                      const char* pressed, const DialogCallback& callback, DialogResult result) {
-    vl::Button* button = vl::Button::create();
-    button->loadTextures(normal, pressed);
-    button->setTouchEnabled(true);
-    button->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
-    button->addTouchEventListener(
-        [parent, dialog, callback, result](vl::Ref*, vl::Widget::TouchEventType type) {
-            if (type == vl::Widget::TouchEventType::ENDED) closeWith(parent, dialog, callback, result);
-        });
-    dialog->addChild(button, 0, name);
-    return button;
-}
-
-void swallowTouches(vl::Node* dialog) {
-    auto* listener = vl::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
-    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                              dialog);
-}
 
 }  // namespace
 
@@ -73,12 +42,13 @@ void HPManager::showHpEmptyDialog(vl::Node* parent, const DialogCallback& callba
     message->setPosition(window.width / 2, box.getMaxY() - 120);
     dialog->addChild(message, 0, "tag_hp_empty_message");
 
-    vl::Button* recovery = addButton(parent, dialog, "tag_hp_empty_recovery", "dialog_empty_recovery.png",
-                                     "dialog_empty_recovery_tap.png", callback, DialogResult::OK);
+    vl::Button* recovery =
+        addDialogButton(parent, dialog, "tag_hp_empty_recovery", "dialog_empty_recovery.png",
+                        "dialog_empty_recovery_tap.png", callback, DialogResult::OK);
     recovery->setPosition(window.width / 2, message->getBoundingBox().getMinY() - 55);
 
-    vl::Button* close = addButton(parent, dialog, "tag_hp_empty_close", "dialog_empty_close.png",
-                                  "dialog_empty_close.png", callback, DialogResult::Cancel);
+    vl::Button* close = addDialogButton(parent, dialog, "tag_hp_empty_close", "dialog_empty_close.png",
+                                        "dialog_empty_close.png", callback, DialogResult::Cancel);
     const vl::Size closeSize = close->getContentSize();
     close->setPosition(box.getMaxX() - closeSize.width / 2, box.getMaxY() - closeSize.height / 2 - 5);
 
@@ -89,6 +59,6 @@ void HPManager::showHpEmptyDialog(vl::Node* parent, const DialogCallback& callba
         dialog->addChild(ad, 0, "tag_hp_empty_ad");
     }
 
-    swallowTouches(dialog);
+    swallowDialogTouches(dialog);
     parent->addChild(dialog, kDialogZOrder, kDialogName);
 }
