@@ -39,14 +39,7 @@ class MainSceneTest : public vltest::GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        auto& files = vl::FileUtils::getInstance();
-        std::string assets = std::string(vltest::sourceDir()) + "/assets";
-        files.setDefaultRoot(assets);
-        files.clearSearchPaths();
-        addAssetSearchPaths(files);
-        files.clearFilenameAliases();
-        ASSERT_TRUE(files.loadFilenameAliases(assets + "/fonts/aliases.json"));
-        ASSERT_TRUE(vl::Settings::getInstance().load(assets + "/settings.json"));
+        useShippedAssets();
         auto* director = vl::Director::getInstance();
         director->setView(vl::View::createDesktop("main test"));
         director->getView()->setDesignResolutionSize(640, 1280 / (720 / 640.0f),
@@ -60,11 +53,6 @@ class MainSceneTest : public vltest::GameFixture {
 
     void TearDown() override {
         vl::AnimPackRegistry::getInstance().removeAllPacks();
-        auto& files = vl::FileUtils::getInstance();
-        files.setDefaultRoot("");
-        files.clearSearchPaths();
-        files.clearFilenameAliases();
-        vl::Settings::getInstance().clear();
         GameFixture::TearDown();
     }
 

@@ -24,11 +24,7 @@ class HpEmptyDialogTest : public vltest::GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        const std::string assets = std::string(vltest::sourceDir()) + "/assets";
-        auto& files = vl::FileUtils::getInstance();
-        files.setDefaultRoot(assets);
-        addAssetSearchPaths(files);
-        ASSERT_TRUE(files.loadFilenameAliases(assets + "/fonts/aliases.json"));
+        useShippedAssets();
         vl::Settings::getInstance().set("server_base", "http://ads.test");
         vl::DesktopJavaBridge::install().setHandler(
             bridge::kAnalyticsHelper, "sendEventAWS", "(Ljava/lang/String;Ljava/lang/String;)V",
@@ -50,11 +46,6 @@ class HpEmptyDialogTest : public vltest::GameFixture {
     }
     void TearDown() override {
         vl::JavaBridge::setBackend(nullptr);
-        auto& files = vl::FileUtils::getInstance();
-        files.setDefaultRoot("");
-        files.clearSearchPaths();
-        files.clearFilenameAliases();
-        vl::Settings::getInstance().clear();
         GameFixture::TearDown();
     }
 

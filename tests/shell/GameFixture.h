@@ -9,10 +9,13 @@
 #include <string>
 
 #include "engine/services/AudioEngine.h"
+#include "engine/services/FileUtils.h"
 #include "engine/services/HeadlessAudioEngine.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/services/Settings.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
+#include "game/shell/AssetPaths.h"
 #include "game/shell/SoundManager.h"
 #include "tests/support/Harness.h"
 
@@ -33,9 +36,29 @@ class GameFixture : public ::testing::Test {
     }
     void TearDown() override {
         harness_.reset();
+        forgetAssets();
         vl::AudioEngine::setBackend(nullptr);
         vl::KeyValueStore::getInstance().close();
         std::filesystem::remove_all(dir_);
+    }
+
+    // The shipped assets, fonts and settings, found the way the game finds them.
+    static void useShippedAssets() {
+        const std::string assets = std::string(sourceDir()) + "/assets";
+        auto& files = vl::FileUtils::getInstance();
+        files.setDefaultRoot(assets);
+        files.clearSearchPaths();
+        addAssetSearchPaths(files);
+        files.clearFilenameAliases();
+        ASSERT_TRUE(files.loadFilenameAliases(assets + "/fonts/aliases.json"));
+        ASSERT_TRUE(vl::Settings::getInstance().load(assets + "/settings.json"));
+    }
+    static void forgetAssets() {
+        auto& files = vl::FileUtils::getInstance();
+        files.setDefaultRoot("");
+        files.clearSearchPaths();
+        files.clearFilenameAliases();
+        vl::Settings::getInstance().clear();
     }
 
     std::string dir_;

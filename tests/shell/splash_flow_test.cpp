@@ -50,12 +50,7 @@ class SplashFlowTest : public vltest::GameFixture {
   protected:
     void SetUp() override {
         vltest::GameFixture::SetUp();
-        auto& files = vl::FileUtils::getInstance();
-        files.setDefaultRoot(std::string(vltest::sourceDir()) + "/assets");
-        files.clearSearchPaths();
-        addAssetSearchPaths(files);
-        ASSERT_TRUE(files.loadFilenameAliases(files.fullPathForFilename("fonts/aliases.json")));
-        ASSERT_TRUE(vl::Settings::getInstance().load("settings.json"));
+        useShippedAssets();
         vl::Settings::getInstance().set("server_base", kBase);
         vl::HttpClient::getInstance().setTransport(transport_);
         auto* director = vl::Director::getInstance();
@@ -70,11 +65,6 @@ class SplashFlowTest : public vltest::GameFixture {
         AdManager::getInstance()->clear();
         vl::JavaBridge::setBackend(nullptr);
         vl::HttpClient::getInstance().setTransport(nullptr);
-        vl::Settings::getInstance().clear();
-        auto& files = vl::FileUtils::getInstance();
-        files.setDefaultRoot("");
-        files.clearSearchPaths();
-        files.clearFilenameAliases();
         vltest::GameFixture::TearDown();
     }
 

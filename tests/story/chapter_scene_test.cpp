@@ -31,11 +31,8 @@ class ChapterSceneTest : public vltest::GameFixture {
     void SetUp() override {
         GameFixture::SetUp();
         const std::string source = vltest::sourceDir();
+        useShippedAssets();
         auto& files = vl::FileUtils::getInstance();
-        files.setDefaultRoot(source + "/assets");
-        addAssetSearchPaths(files);
-        ASSERT_TRUE(files.loadFilenameAliases(source + "/assets/fonts/aliases.json"));
-        ASSERT_TRUE(vl::Settings::getInstance().load(source + "/assets/settings.json"));
         ASSERT_TRUE(vl::AnimPackRegistry::getInstance().addPack("memories.ssbp"));
         ASSERT_TRUE(ExpManager::getInstance()->createExpTable(
             files.getStringFromFile(source + "/server/velinora/index_table.json")));
@@ -58,11 +55,6 @@ class ChapterSceneTest : public vltest::GameFixture {
         screensOpened.clear();
         vl::JavaBridge::setBackend(nullptr);
         vl::AnimPackRegistry::getInstance().removeAllPacks();
-        auto& files = vl::FileUtils::getInstance();
-        files.setDefaultRoot("");
-        files.clearSearchPaths();
-        files.clearFilenameAliases();
-        vl::Settings::getInstance().clear();
         GameFixture::TearDown();
     }
 
