@@ -12,6 +12,7 @@ PACKAGES=(
   openjdk-17-jdk-headless
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libwebkit2gtk-4.1-dev xvfb
   fonts-ipafont-gothic
   python3 python3-pil sox ffmpeg
 )

@@ -10,6 +10,7 @@
 #include "engine/backend/sdl/SdlAudioEngine.h"
 #include "engine/backend/sdl/SdlVideoPlayer.h"
 #include "engine/backend/sdl/SdlWebView.h"
+#include "engine/backend/sdl/SdlWebViewHost.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -85,8 +86,23 @@ SdlBackend::SdlBackend(const SdlBackendOptions& options) : options_(options), fi
     std::weak_ptr<SdlOverlays> overlays = overlays_;
     VideoPlayer::setImplFactory(
         [overlays](VideoPlayer* owner) { return std::make_unique<SdlVideoPlayer>(owner, overlays); });
-    WebView::setImplFactory(
-        [overlays](WebView* owner) { return std::make_unique<SdlWebView>(owner, overlays); });
+    installWebViews();
+}
+
+void SdlBackend::installWebViews() {
+    using WebPages = SdlBackendOptions::WebPages;
+    bool real = options_.webPages == WebPages::Real ||
+                (options_.webPages == WebPages::Default && !options_.offscreen);
+    if (real) {
+        webPages_ = SdlWebViewHost::start(options_.openInBrowser);
+        if (!webPages_) logWarning("sdl", "GTK cannot start here: web views show a panel naming the page");
+    }
+    std::weak_ptr<SdlOverlays> overlays = overlays_;
+    std::weak_ptr<SdlWebViewHost> host = webPages_;
+    WebView::setImplFactory([overlays, host](WebView* owner) -> std::unique_ptr<WebViewImpl> {
+        if (auto pages = host.lock()) return pages->makeView(owner, overlays);
+        return std::make_unique<SdlWebView>(owner, overlays);
+    });
 }
 
 void SdlBackend::showKeyboard(bool show) {
@@ -171,6 +187,7 @@ SdlBackend::~SdlBackend() {
     View::setDesktopFactory(nullptr);
     VideoPlayer::setImplFactory(nullptr);
     WebView::setImplFactory(nullptr);
+    webPages_.reset();  // before the renderer, which owns the pages' textures
     if (audioOpen_) {
         AudioEngine::setBackend(nullptr);
         Mix_CloseAudio();
@@ -228,6 +245,7 @@ void SdlBackend::frame(double dt) {
     if (!ok()) return;
     if (options_.offscreen) Clock::advance(dt);
     pumpEvents();
+    if (webPages_) webPages_->beginFrame(worldToFrame());
     SDL_SetRenderTarget(renderer_, target_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -285,17 +303,11 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
             quit_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT)
-                touchBegan(windowToFrame(event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            if (finger_->touch) touchMoved(windowToFrame(event.motion.x, event.motion.y));
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                if (finger_->touch) touchMoved(windowToFrame(event.button.x, event.button.y));
-                touchEnded(false);
-            }
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+            // A page under the pointer takes the mouse, as a phone's native web view takes the finger.
+            if (!mouseToPage(event)) mouseToGame(event);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -332,6 +344,64 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
             break;
         default:
             break;
+    }
+}
+
+bool SdlBackend::mouseToPage(const SDL_Event& event) {
+    if (!webPages_) return false;
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            return event.button.button == SDL_BUTTON_LEFT && !finger_->touch &&
+                   webPages_->pointerDown(windowToFrame(event.button.x, event.button.y));
+        case SDL_MOUSEBUTTONUP:
+            return event.button.button == SDL_BUTTON_LEFT &&
+                   webPages_->pointerUp(windowToFrame(event.button.x, event.button.y));
+        case SDL_MOUSEMOTION:
+            return webPages_->pointerMoved(windowToFrame(event.motion.x, event.motion.y));
+        case SDL_MOUSEWHEEL: {
+            float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            return webPages_->wheel(windowToFrame(event.wheel.mouseX, event.wheel.mouseY),
+                                    flip * event.wheel.preciseX, flip * event.wheel.preciseY);
+        }
+        default:
+            return false;
+    }
+}
+
+void SdlBackend::mouseToGame(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                touchBegan(windowToFrame(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (finger_->touch) touchMoved(windowToFrame(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                if (finger_->touch) touchMoved(windowToFrame(event.button.x, event.button.y));
+                touchEnded(false);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool SdlBackend::waitForWebPages(double timeoutSeconds) {
+    return !webPages_ || webPages_->waitForPages(timeoutSeconds);
+}
+
+bool SdlBackend::settleWebPages(double timeoutSeconds) {
+    if (!webPages_) return true;
+    Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 deadline = SDL_GetPerformanceCounter() + Uint64(timeoutSeconds * double(frequency));
+    for (;;) {
+        frame();  // first, so what waits in SDL's queue reaches the pages
+        if (webPages_->pagesSettled()) return true;
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (now >= deadline) return false;
+        webPages_->waitForPages(double(deadline - now) / double(frequency));
     }
 }
 

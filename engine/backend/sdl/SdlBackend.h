@@ -14,6 +14,7 @@
 
 #include "engine/backend/sdl/SdlOverlays.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/SdlWebViewHost.h"
 #include "engine/core/Event.h"
 #include "engine/core/Types.h"
 
@@ -25,6 +26,10 @@ struct SdlBackendOptions {
     Size frame = Size(720, 1280);  // the phone's frame in pixels
     bool offscreen = false;        // no display: offscreen video driver, software renderer, virtual clock
     std::string title = "Velinora";
+    // Real web pages (WebKitGTK) need a display. By default a window tries them and an off-screen run
+    // keeps the panel naming the URL, so its frames are the same on every run.
+    enum class WebPages { Default, Real, Panel } webPages = WebPages::Default;
+    SdlWebViewHost::BrowserOpener openInBrowser;  // links for a new window; empty: the desktop's browser
 };
 
 class SdlBackend {
@@ -52,6 +57,14 @@ class SdlBackend {
     void pumpEvents();
     void handleEvent(const SDL_Event& event);
     bool quitRequested() const { return quit_; }
+
+    // True when web views are real pages, not panels.
+    bool hasWebPages() const { return webPages_ != nullptr; }
+    // Waits (no frames) until the pages have something for the game or are idle; see
+    // SdlWebViewHost::waitForPages. True at once with panels.
+    bool waitForWebPages(double timeoutSeconds);
+    // Frames until every page is loaded, painted and shown and its events delivered; false on timeout.
+    bool settleWebPages(double timeoutSeconds);
     bool inBackground() const { return background_; }
 
     // What the frame texture shows now, as a new RGBA32 surface (caller frees), or nullptr.
@@ -69,6 +82,10 @@ class SdlBackend {
     void createWindow();
     void present();
     Affine worldToFrame() const;
+    void installWebViews();
+    // The mouse goes to the page under it (true) or is the game's finger.
+    bool mouseToPage(const SDL_Event& event);
+    void mouseToGame(const SDL_Event& event);
     void touchBegan(Vec2 framePixel);
     void touchMoved(Vec2 framePixel);
     void touchEnded(bool cancelled);
@@ -86,6 +103,7 @@ class SdlBackend {
     SDL_Texture* target_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
     std::shared_ptr<SdlOverlays> overlays_ = std::make_shared<SdlOverlays>();  // web views and movies
+    std::shared_ptr<SdlWebViewHost> webPages_;                                 // null: panels
     SDL_Rect shownAt_{0, 0, 0, 0};  // where the frame was last drawn in the window's output pixels
     struct Finger;
     std::unique_ptr<Finger> finger_;
