@@ -43,6 +43,8 @@ std::string desktopUsage() {
            "  --log FILE            also write the log to FILE\n"
            "  --screenshot FILE.png run off-screen (no display needed) and write what the window shows\n"
            "  --after SECONDS       game time to run before the screenshot (default 0: the first frame)\n"
+           "  --real-web-pages      the off-screen run shows real web pages (needs a display, such as\n"
+           "                        Xvfb's); each frame waits for the pages to load and paint\n"
            "  --help                this text\n";
 }
 
@@ -52,6 +54,10 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
         const std::string& flag = args[i];
         if (flag == "--help" || flag == "-h") {
             out.help = true;
+            continue;
+        }
+        if (flag == "--real-web-pages") {
+            out.realWebPages = true;
             continue;
         }
         bool takesValue = flag == "--size" || flag == "--server-base" || flag == "--data-dir" ||

@@ -9,11 +9,12 @@ namespace desktop {
 
 struct DesktopOptions {
     vl::Size frame = vl::Size(720, 1280);
-    std::string serverBase;  // empty: the environment, the settings file, else the embedded server
-    std::string dataDir;     // empty: the user's data folder
-    std::string logFile;     // empty: log to stderr only
-    std::string screenshot;  // non-empty: off-screen run that writes this PNG
-    double after = 0;        // game seconds before the screenshot
+    std::string serverBase;     // empty: the environment, the settings file, else the embedded server
+    std::string dataDir;        // empty: the user's data folder
+    std::string logFile;        // empty: log to stderr only
+    std::string screenshot;     // non-empty: off-screen run that writes this PNG
+    double after = 0;           // game seconds before the screenshot
+    bool realWebPages = false;  // off-screen runs show real pages too (a display is needed for them)
     bool help = false;
 };
 

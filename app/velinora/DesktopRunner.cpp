@@ -88,6 +88,7 @@ void OffscreenRun::runFor(double seconds) {
     long frames = std::max(1L, std::lround(seconds / vl::SdlBackend::kFrameSeconds));
     for (long i = 0; i < frames; ++i) {
         network_.waitUntilIdle(kNetworkWaitSeconds);
+        backend_.waitForWebPages(kNetworkWaitSeconds);
         backend_.frame(vl::SdlBackend::kFrameSeconds);
     }
 }
@@ -122,6 +123,7 @@ int runDesktop(const DesktopOptions& options, const AppFactory& makeApp, const s
         vl::SdlBackendOptions backendOptions;
         backendOptions.frame = options.frame;
         backendOptions.offscreen = offscreen;
+        if (options.realWebPages) backendOptions.webPages = vl::SdlBackendOptions::WebPages::Real;
         vl::SdlBackend backend(backendOptions);
         if (!backend.ok()) {
             vl::logError("desktop", "cannot open the window: " + backend.error());
