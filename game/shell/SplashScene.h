@@ -47,8 +47,7 @@ class SplashScene : public vl::Scene {
     void loadExpTable();
     void loadAdConfiguration();
     void loadAppInfo();
-    // Creates the ad singletons so they start preparing early; empty until the reward-movie and
-    // ad-wall/interstitial code exists.
+    // Creates the ad singletons so their networks start preparing while the documents load.
     void createAdSingletons();
     void startPolling();
     // The scene holding a new main screen.
