@@ -10,6 +10,8 @@
 #include "engine/services/Random.h"
 #include "engine/ui/ClippingNode.h"
 #include "engine/ui/LayerColor.h"
+#include "game/main/FeverMark.h"
+#include "game/main/MainIncentives.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/Analytics.h"
@@ -67,6 +69,8 @@ vl::Scene* MainScene::createScene() {
 MainScene* MainScene::create() {
     return vl::makeInit<MainScene>();
 }
+
+MainScene::MainScene() = default;
 
 MainScene::~MainScene() {
     vl::EventDispatcher* events = vl::Director::getInstance()->getEventDispatcher();

@@ -4,6 +4,8 @@
 // gauge and adds exp; a released story plays the release effect of its puzzle cover and then opens
 // the story player. Built once per run; every other screen is pushed over it, so onEnter (the
 // screen becomes visible) and onExit (it is hidden) run many times.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -19,6 +21,9 @@ namespace vl {
 class AnimPlayer;
 class ClippingNode;
 }  // namespace vl
+
+class FeverMark;
+class MainIncentives;
 
 class MainScene : public vl::Layer {
   public:
@@ -105,7 +110,12 @@ class MainScene : public vl::Layer {
     void openStoryScene(int chapter, int story);
     void openChapterScene(int chapter);
 
-    // Hook points of the menus and incentive flows.
+    // The menus and incentive flows.
+    vl::Button* createButton(const std::string& normal, const std::string& pressed, const vl::Vec2& position,
+                             const std::function<void(vl::Ref*, vl::Widget::TouchEventType)>& handler);
+    void onClickHpRecovery(vl::Ref* sender, vl::Widget::TouchEventType type);
+    void onClickTap2(vl::Ref* sender, vl::Widget::TouchEventType type);
+    void onClickSetting(vl::Ref* sender, vl::Widget::TouchEventType type);
     virtual void initHeaderButtons();
     virtual void onClickMenuButton(vl::Ref* sender);
     virtual void handleReturnStatus(int code);
@@ -125,6 +135,8 @@ class MainScene : public vl::Layer {
     virtual void hideFeaverTime();
     // Hook points of the tutorials.
     virtual void checkTapTutorials();
+    // The tutorial of the emptied gauge: true when it was shown, which holds the heart-empty flow.
+    virtual bool checkEmptyGaugeTutorial();
     virtual void checkVisibleTutorials();
     virtual void tutorialCallback();
 
@@ -135,7 +147,7 @@ class MainScene : public vl::Layer {
     void onEnter() override;
     void onExit() override;
 
-    MainScene() = default;
+    MainScene();
 
   private:
     int tapCount = 0;
@@ -154,6 +166,11 @@ class MainScene : public vl::Layer {
     bool feaverEndless = false;
     vl::RefPtr<vl::Sprite> feaverSprite;
     vl::RefPtr<vl::EventListenerCustom> adVisibleListener, adHideListener;
+    std::unique_ptr<MainIncentives> incentives_;
+    std::unique_ptr<FeverMark> fever_;
+
+    MainIncentives& incentives();
+    FeverMark& fever();
 
     void registerKeyListener();
     void addBackground();

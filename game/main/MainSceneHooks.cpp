@@ -1,57 +1,108 @@
-// Hook points of the main screen that the menus, incentive flows, fever time and tutorials fill.
-// Until each is built its hook does nothing.
+// The main screen's hook points: the menus and incentive flows and fever time forward to their
+// flow objects; the tutorials' hooks do nothing until the tutorials are built.
+#include "game/main/FeverMark.h"
+#include "game/main/MainIncentives.h"
 #include "game/main/MainScene.h"
 
-// Filled by the menus: the heart-recovery, tap x2 and settings buttons above the picture.
-void MainScene::initHeaderButtons() {}
+MainIncentives& MainScene::incentives() {
+    if (!incentives_) incentives_ = std::make_unique<MainIncentives>(*this);
+    return *incentives_;
+}
 
-// Filled by the menus: memories, bonus screen and ad wall or staff roll, acting only while idle.
-void MainScene::onClickMenuButton(vl::Ref* /*sender*/) {}
+FeverMark& MainScene::fever() {
+    if (!fever_) fever_ = std::make_unique<FeverMark>(*this);
+    return *fever_;
+}
 
-// Filled by the incentive flows: the result dialog of a granted incentive.
-void MainScene::handleReturnStatus(int /*code*/) {}
+vl::Button* MainScene::createButton(
+    const std::string& normal, const std::string& pressed, const vl::Vec2& position,
+    const std::function<void(vl::Ref*, vl::Widget::TouchEventType)>& handler) {
+    return incentives().createButton(normal, pressed, position, handler);
+}
 
-// Filled by the incentive flows: a release on the tap button with the gauge empty.
-void MainScene::onTapEmptyGauge() {}
+void MainScene::initHeaderButtons() {
+    incentives().initHeaderButtons();
+}
 
-// Filled by the incentive flows: the review offer or the heart-empty dialog after the last point.
-void MainScene::startHeartEmptyFlow() {}
+void MainScene::onClickHpRecovery(vl::Ref* sender, vl::Widget::TouchEventType type) {
+    incentives().onClickHpRecovery(sender, type);
+}
 
-// Filled by the incentive flows: the bonus for five days away.
-void MainScene::checkFiveDayAbsence() {}
+void MainScene::onClickTap2(vl::Ref* sender, vl::Widget::TouchEventType type) {
+    incentives().onClickTap2(sender, type);
+}
 
-// Filled by the web ads: the interstitial on every fourth appearance.
-void MainScene::checkInterstitial() {}
+void MainScene::onClickSetting(vl::Ref* sender, vl::Widget::TouchEventType type) {
+    incentives().onClickSetting(sender, type);
+}
 
-// Filled by the share flow: the share offer after a level up.
-void MainScene::checkShareDialog() {}
+void MainScene::onClickMenuButton(vl::Ref* sender) {
+    incentives().onClickMenuButton(sender);
+}
 
-// Filled by the menus: the staff roll, once, at story end.
-void MainScene::checkStaffRoll() {}
+void MainScene::handleReturnStatus(int code) {
+    incentives().handleReturnStatus(code);
+}
 
-// Filled by the menus: the banner and icon ads.
-void MainScene::showAd() {}
+void MainScene::onTapEmptyGauge() {
+    incentives().onTapEmptyGauge();
+}
 
-// Filled by the menus: shows the banner.
-void MainScene::showAdBanner() {}
+void MainScene::startHeartEmptyFlow() {
+    incentives().startHeartEmptyFlow();
+}
 
-// Filled by the menus: hides the icon ads.
-void MainScene::hideAd() {}
+void MainScene::checkFiveDayAbsence() {
+    incentives().checkFiveDayAbsence();
+}
 
-// Filled by the menus: hides the banner.
-void MainScene::hideAdBanner() {}
+void MainScene::checkInterstitial() {
+    incentives().checkInterstitial();
+}
 
-// Filled by the incentive flows: the heart-empty dialog with its movie offer.
-void MainScene::showHeartEndDialog() {}
+void MainScene::checkShareDialog() {
+    incentives().checkShareDialog();
+}
 
-// Filled by fever time: the fever mark.
-void MainScene::showFeaverTime() {}
+void MainScene::checkStaffRoll() {
+    incentives().checkStaffRoll();
+}
 
-// Filled by fever time: removes the fever mark.
-void MainScene::hideFeaverTime() {}
+void MainScene::showAd() {
+    incentives().showAd();
+}
+
+void MainScene::showAdBanner() {
+    incentives().showAdBanner();
+}
+
+void MainScene::hideAd() {
+    incentives().hideAd();
+}
+
+void MainScene::hideAdBanner() {
+    incentives().hideAdBanner();
+}
+
+void MainScene::showHeartEndDialog() {
+    incentives().showHeartEndDialog();
+}
+
+void MainScene::showFeaverTime() {
+    fever().showFeaverTime();
+}
+
+void MainScene::hideFeaverTime() {
+    fever().hideFeaverTime();
+}
 
 // Filled by the tutorials: the checks on the 4th and 8th tap.
 void MainScene::checkTapTutorials() {}
+
+// Filled by the tutorials: the tutorial shown when a tap empties the gauge.
+bool MainScene::checkEmptyGaugeTutorial() {
+    return false;
+}
 
 // Filled by the tutorials: checks 1 and 5 when the screen becomes visible.
 void MainScene::checkVisibleTutorials() {}
