@@ -37,6 +37,7 @@ class IncentivesTest : public MainSceneTest {
         AdMovie::destroyInstance();
         configureAds(false);
         AppInfo::createAppInfo(R"({"share": "第%d章 %d話", "star5_review": true})");
+        logMark_ = log_.text().size();  // restart() keeps the capture: look only at this run's lines
     }
     void TearDown() override {
         AdMovie::destroyInstance();
@@ -92,9 +93,12 @@ class IncentivesTest : public MainSceneTest {
         return exp()->getCurrentExp() - before;
     }
 
-    bool logged(const std::string& text) const { return log_.text().find(text) != std::string::npos; }
+    bool logged(const std::string& text) const {
+        return log_.text().find(text, logMark_) != std::string::npos;
+    }
 
     vl::ScopedLogCapture log_;
+    size_t logMark_ = 0;
     MainScene* main_ = nullptr;
 };
 
