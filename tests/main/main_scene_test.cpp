@@ -292,6 +292,20 @@ TEST_F(MainSceneTest, ScreenCoveredForTwoMinutesRefillsTheGaugeForThemWhenItRetu
     EXPECT_LE(hp()->getCurrentHP(), 111);
 }
 
+TEST_F(MainSceneTest, TimeOnScreenIsNotCreditedAgainWhenACoveringScreenPops) {
+    RecordingMainScene* screen = start();
+    gaugeAt(20);          // 150 points, 1800 s, to go
+    harness_->step(600);  // refilled frame by frame: 50 points
+    const double onScreen = hp()->getCurrentHP();
+    ASSERT_NEAR(onScreen, 71, 1);
+    vl::Director::getInstance()->pushScene(vl::Scene::create());
+    harness_->step(10);
+    vl::Director::getInstance()->popScene();
+    harness_->frame();
+    ASSERT_TRUE(screen->isRunning());
+    EXPECT_LE(hp()->getCurrentHP(), onScreen + 1) << "only the 10 s covered count, not the 600 s before";
+}
+
 TEST_F(MainSceneTest, GaugeIsRebuiltEveryFrameFromTheRefilledHeart) {
     auto stencilHeight = [this] {
         auto* clipping = dynamic_cast<vl::ClippingNode*>(child("main_cripping_heart"));
