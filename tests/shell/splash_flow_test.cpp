@@ -237,6 +237,21 @@ TEST_F(SplashFlowTest, FailedAdConfigurationShowsOneDialogWhoseOKEndsTheApp) {
         ::testing::ExitedWithCode(0), "ended through the engine");
 }
 
+// Only a failed transfer of the ad configuration is an error: a server answering 503 leaves the
+// game without ads, not without a game.
+TEST_F(SplashFlowTest, AdServerAnsweringWithAnErrorStatusStillLetsTheGameStart) {
+    launch();
+    respondAt(kAppUrl, 0.1);
+    respondAt(kExpUrl, 0.3);
+    transport_->respondAt(kAdUrl, t0_ + 0.5, 503, "<html>Service Unavailable</html>");
+    vl::ScopedLogCapture quiet;
+    runUntil(1.0);
+    EXPECT_EQ(dialogCount(), 0);
+    EXPECT_GT(runUntilSwitch(20), 0);
+    EXPECT_TRUE(mainScreenAtBottom()) << harness_->dump();
+    EXPECT_TRUE(AdManager::getInstance()->getBannerAds().empty());
+}
+
 // A failed exp table never lets the splash switch: when the poll ends, the player is told, with
 // the dialog whose OK ends the app, rather than left on a splash that will not change.
 TEST_F(SplashFlowTest, FailedExpTableShowsTheConnectionErrorWhenThePollEnds) {
