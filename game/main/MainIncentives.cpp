@@ -248,7 +248,7 @@ void MainIncentives::checkShareDialog() {
     if (pre != -1 && now() - pre <= kSharePause) return;
     std::weak_ptr<int> alive = alive_;
     later::showShareDialog(&screen_, [this, alive](IncentiveResult result) {
-        if (!alive.expired()) onShareResult(result);
+        if (!alive.expired()) screen_.onShareResult(result);
     });
 }
 

@@ -15,6 +15,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Widget.h"
+#include "game/bonus/IncentiveResult.h"
 #include "game/main/ExpBox.h"
 
 namespace vl {
@@ -116,6 +117,8 @@ class MainScene : public vl::Layer {
     void onClickHpRecovery(vl::Ref* sender, vl::Widget::TouchEventType type);
     void onClickTap2(vl::Ref* sender, vl::Widget::TouchEventType type);
     void onClickSetting(vl::Ref* sender, vl::Widget::TouchEventType type);
+    // What the share dialog reports: a completed share fills the gauge.
+    void onShareResult(IncentiveResult result);
     virtual void initHeaderButtons();
     virtual void onClickMenuButton(vl::Ref* sender);
     virtual void handleReturnStatus(int code);

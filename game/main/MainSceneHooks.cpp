@@ -36,6 +36,10 @@ void MainScene::onClickSetting(vl::Ref* sender, vl::Widget::TouchEventType type)
     incentives().onClickSetting(sender, type);
 }
 
+void MainScene::onShareResult(IncentiveResult result) {
+    incentives().onShareResult(result);
+}
+
 void MainScene::onClickMenuButton(vl::Ref* sender) {
     incentives().onClickMenuButton(sender);
 }

@@ -150,6 +150,29 @@ TEST_F(MenusTest, ShareIsOfferedAfterALevelUpFromTheFourthStoryOfTheSecondChapte
     }
 }
 
+TEST_F(MenusTest, CompletedShareFillsTheGaugeAndSaysSoNextFrameAnyOtherResultOnlyClosesTheDialog) {
+    // share result, whether it grants the full gauge
+    struct Case {
+        IncentiveResult result;
+        bool grants;
+    } cases[] = {{IncentiveResult::TwitterShared, true},
+                 {IncentiveResult::FacebookShared, true},
+                 {IncentiveResult::MovieFailed, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.result));
+        restart();
+        startMain();
+        gaugeAt(0);
+        main_->addChild(vl::Node::create(), 200, "tag_share_dialog");
+        main_->onShareResult(c.result);
+        EXPECT_EQ(on("tag_share_dialog"), nullptr);
+        EXPECT_EQ(hp()->getCurrentHP() == 170, c.grants);
+        EXPECT_EQ(store()->getPreShareTime() == static_cast<int>(vl::Clock::now()), c.grants);
+        harness_->frame();
+        EXPECT_EQ(dialogText(), c.grants ? "ハートゲージが全回復しました" : "");
+    }
+}
+
 TEST_F(MenusTest, StaffRollIsOpenedAtStoryEndUntilItCouldBeShown) {
     store()->setStoryEndFlag(true);
     store()->setEndingEndFlag(false);
