@@ -72,7 +72,7 @@ class MainSceneTest : public vltest::GameFixture {
         store()->setCurrentChapter(chapter);
         store()->setCurrentStory(story);
         store()->setCurrentExp(static_cast<int>(expNow));
-        exp()->reset();
+        resetGameState();
         ASSERT_TRUE(exp()->createExpTable(vltest::tableDocument(rows)));
         exp()->setCurrentExp(expNow);
     }
