@@ -71,11 +71,6 @@ int firstPageFor(int chapter) {
 
 }  // namespace
 
-std::function<void()>& ChapterScene::interstitialHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
 ChapterScene* ChapterScene::createWithChapter(int chapter) {
     auto* scene = new ChapterScene();
     if (!scene->initWithChapter(chapter)) {
@@ -266,7 +261,7 @@ void ChapterScene::openStory(int chapter, int story) {
 void ChapterScene::onEnter() {
     vl::Scene::onEnter();
     pageChange();
-    if (firstEnter && interstitialHook()) interstitialHook()();
+    if (firstEnter) ads->showInterstitial();
     firstEnter = true;
 }
 

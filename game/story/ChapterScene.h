@@ -4,12 +4,14 @@
 // current, it first plays that chapter's release animation over the previous chapter's slot, then
 // gives way to story 1 of the new chapter. Pushed over the screen that opens it; leaves by popping.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "game/ads/MemoriesAds.h"
 
 namespace vl {
 class AnimPlayer;
@@ -37,10 +39,6 @@ class ChapterScene : public vl::Scene {
     // plays first when its release flag is not yet set). Null when building fails.
     static ChapterScene* createWithChapter(int chapter);
 
-    // Runs on every showing of the screen after the first; the ads layer sets it to show an
-    // interstitial. Empty until then.
-    static std::function<void()>& interstitialHook();
-
     virtual bool initWithChapter(int chapter);
     virtual bool getFirstEnter() const { return firstEnter; }
     virtual void setFirstEnter(bool value) { firstEnter = value; }
@@ -54,6 +52,10 @@ class ChapterScene : public vl::Scene {
     virtual void setBackButton(vl::Button* button) { backButton.reset(button); }
 
     bool isInputEnabled() const { return inputEnabled; }
+
+    // The ad step's flow, called on every showing after the first; a platform or a test may hand
+    // in its own.
+    void setAdFlow(std::unique_ptr<MemoriesAds> flow) { ads = std::move(flow); }
 
     // Refreshes the four slots of pageIndex and shows the page buttons that lead somewhere.
     void pageChange();
@@ -76,6 +78,7 @@ class ChapterScene : public vl::Scene {
     ChapterScene() = default;
 
   private:
+    std::unique_ptr<MemoriesAds> ads = std::make_unique<MemoriesAds>();
     bool inputEnabled = true;
     bool firstEnter = false;
     int pageIndex = 0;
