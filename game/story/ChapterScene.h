@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "game/ads/MemoriesAds.h"
+#include "game/screens/ScreenLook.h"
 
 namespace vl {
 class AnimPlayer;
@@ -26,9 +27,9 @@ class ChapterScene : public vl::Scene {
 
     static constexpr const char* kScreenName = "思い出画面";
     static constexpr const char* kFrameName = "story_bg";
-    static constexpr const char* kPreButtonName = "button_pre";
-    static constexpr const char* kNextButtonName = "button_next";
-    static constexpr const char* kBackButtonName = "button_back";
+    static constexpr const char* kPreButtonName = ScreenLook::kPreButtonName;
+    static constexpr const char* kNextButtonName = ScreenLook::kNextButtonName;
+    static constexpr const char* kBackButtonName = ScreenLook::kHomeButtonName;
     static constexpr const char* kLockedPicture = "chapter_illust_rock.png";
     static constexpr const char* kLockedTitle = "???";
     static constexpr const char* kReleasePack = "memories";
@@ -84,9 +85,8 @@ class ChapterScene : public vl::Scene {
     int pageIndex = 0;
     vl::RefPtr<vl::Button> nextButton, preButton, backButton;
 
-    // `imageBase` names the normal image ("<imageBase>.png"; pressed "<imageBase>_tap.png"); it is
-    // not drawn on the button.
-    vl::Button* createPreNextButton(const std::string& imageBase, const std::function<void()>& handler);
+    // The previous (true) or next (false) page button.
+    vl::Button* createPreNextButton(bool previous, const std::function<void()>& handler);
     vl::Button* createSceneEndButton();
     void buildLayout();
     void registerBackKey();
