@@ -41,7 +41,7 @@ bool SplashScene::init() {
     loadExpTable();
     loadAdConfiguration();
     loadAppInfo();
-    createAdSingletons();
+    ads->createAdSingletons();
     startPolling();
     return true;
 }
@@ -94,8 +94,6 @@ void SplashScene::loadAdConfiguration() {
 void SplashScene::loadAppInfo() {
     AppInfo::loadAppInfo(AppInfo::appInfoUrl(), nullptr);
 }
-
-void SplashScene::createAdSingletons() {}
 
 void SplashScene::startPolling() {
     schedule([this](float dt) { nextScene(dt); }, kPollInterval, kPollRepeats, kPollDelay, kPollKey);
