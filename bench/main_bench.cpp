@@ -18,7 +18,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Settings.h"
 #include "game/bonus/Bonus.h"
-#include "game/main/MainIncentives.h"
+#include "game/main/MainMenuFlow.h"
 #include "game/main/MainScene.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
@@ -109,7 +109,7 @@ void BM_MainSceneFrameFever(benchmark::State& state) {
     MainScreenSetup setup;
     MainScene* screen = setup.screen();
     screen->showAd();
-    if (!screen->getChildByName(MainIncentives::kBannerName)) state.SkipWithError("no banner");
+    if (!screen->getChildByName(MainMenuFlow::kBannerName)) state.SkipWithError("no banner");
     for (auto _ : state) {
         if (!screen->getFeaverSprite()) {
             Bonus::successBouns(screen, Bonus::kHeartTap2, nullptr, false);

@@ -22,9 +22,9 @@
 #include "game/ads/sdk/AdColonyAgent.h"
 #include "game/bonus/CustomDialog.h"
 #include "game/bridge/BridgeClasses.h"
-#include "game/bridge/DesktopJavaSide.h"
 #include "game/bridge/MovieAdHelperCallbacks.h"
-#include "game/bridge/desktop/DesktopVideoAd.h"
+#include "game/desktop/DesktopJavaSide.h"
+#include "game/desktop/DesktopVideoAd.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SplashScene.h"
 #include "tests/shell/GameFixture.h"
@@ -51,15 +51,10 @@ class AdMovieTest : public vltest::GameFixture {
         director->runWithScene(scene_);
         harness_->frame();
         bridge::installDesktopJavaSide(vl::DesktopJavaBridge::install());
-        AdManager::getInstance()->clear();
-        AdMovie::destroyInstance();
         SoundManager::getInstance()->playBGM(SoundManager::MainBGM, true);
         results_.clear();
     }
     void TearDown() override {
-        AdMovie::destroyInstance();
-        AdManager::getInstance()->clear();
-        AdColonyAgent::setInstance(nullptr);
         vl::JavaBridge::setBackend(nullptr);
         GameFixture::TearDown();
     }
@@ -104,8 +99,6 @@ constexpr IncentiveResult kFailed = IncentiveResult::MovieFailed;
 class AdMovieSetUpTest : public vltest::GameFixture {
   protected:
     void TearDown() override {
-        AdMovie::destroyInstance();
-        AdColonyAgent::setInstance(nullptr);
         vl::JavaBridge::setBackend(nullptr);
         vl::HttpClient::getInstance().setTransport(nullptr);
         GameFixture::TearDown();
@@ -145,7 +138,6 @@ TEST_F(AdMovieSetUpTest, TheSplashSetsUpAdColonyThenTheThreeJavaNetworksOnce) {
     auto transport = std::make_shared<vl::ScriptedHttpTransport>();
     vl::HttpClient::getInstance().setTransport(transport);
     vl::Director::getInstance()->setView(vl::View::createDesktop("ad movie set-up"));
-    AdMovie::destroyInstance();
 
     vl::Director::getInstance()->runWithScene(SplashScene::create());
     harness_->frame();

@@ -13,9 +13,9 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/ui/Label.h"
 #include "game/bonus/CustomDialog.h"
-#include "game/bridge/desktop/DesktopVideoAd.h"
-#include "game/main/FeverMark.h"
-#include "game/main/MainIncentives.h"
+#include "game/desktop/DesktopVideoAd.h"
+#include "game/main/FeverTime.h"
+#include "game/main/MainMenuFlow.h"
 #include "game/main/MainScene.h"
 #include "game/shell/UserData.h"
 #include "tests/desktop/DesktopFixture.h"
@@ -117,10 +117,10 @@ TEST(DesktopIncentives, RewardMoviesAreVisibleAndPlayableInTheWindow) {
         [&] {
             ASSERT_NE(main, nullptr) << "no main screen within " << kMainScreenDeadline << " s";
             run.runFor(0.5);
-            ASSERT_NE(main->getChildByName(MainIncentives::kRecoveryButtonName), nullptr);
+            ASSERT_NE(main->getChildByName(MainMenuFlow::kRecoveryButtonName), nullptr);
             EXPECT_GT(shots.take(window, "main_header_buttons.png"), 0.25);
 
-            clickOn(window, main->getChildByName(MainIncentives::kRecoveryButtonName));
+            clickOn(window, main->getChildByName(MainMenuFlow::kRecoveryButtonName));
             run.runFor(0.2);
             EXPECT_EQ(dialogText(main), "動画を視聴してハートゲージを\n3分の1回復しますか？");
             EXPECT_GT(shots.take(window, "movie_confirmation.png"), 0.02);
@@ -136,14 +136,14 @@ TEST(DesktopIncentives, RewardMoviesAreVisibleAndPlayableInTheWindow) {
             clickOn(window, dialogPart(main, CustomDialog::kOKButtonName));
             run.runFor(0.2);
 
-            clickOn(window, main->getChildByName(MainIncentives::kTap2ButtonName));
+            clickOn(window, main->getChildByName(MainMenuFlow::kTap2ButtonName));
             run.runFor(0.2);
             clickOn(window, dialogPart(main, CustomDialog::kPlayButtonName));
             run.runFor(bridge::desktop::kVideoAdSeconds + 0.5);
             EXPECT_EQ(dialogText(main), "ハートゲージ出現数が\n３０秒間２倍になりました");
             clickOn(window, dialogPart(main, CustomDialog::kOKButtonName));
             run.runFor(0.2);
-            ASSERT_NE(main->getChildByName(FeverMark::kMarkName), nullptr);
+            ASSERT_NE(main->getChildByName(FeverTime::kMarkName), nullptr);
             EXPECT_GT(shots.take(window, "fever_mark.png"), 0.001);
         }();
         return 0;

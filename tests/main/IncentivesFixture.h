@@ -9,12 +9,11 @@
 #include "engine/ui/Label.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdMovie.h"
-#include "game/ads/sdk/AdColonyAgent.h"
 #include "game/bonus/CustomDialog.h"
-#include "game/bridge/DesktopJavaSide.h"
-#include "game/bridge/desktop/DesktopVideoAd.h"
-#include "game/main/FeverMark.h"
-#include "game/main/MainIncentives.h"
+#include "game/desktop/DesktopJavaSide.h"
+#include "game/desktop/DesktopVideoAd.h"
+#include "game/main/FeverTime.h"
+#include "game/main/MainMenuFlow.h"
 #include "game/shell/AppInfo.h"
 #include "tests/main/MainSceneFixture.h"
 
@@ -33,27 +32,27 @@ class IncentivesTest : public MainSceneTest {
     void SetUp() override {
         MainSceneTest::SetUp();
         vl::Settings::getInstance().set("server_base", "http://velinora.test");
-        bridge::installDesktopJavaSide(vl::DesktopJavaBridge::install());
-        AdMovie::destroyInstance();
-        configureAds(false);
-        AppInfo::createAppInfo(R"({"share": "第%d章 %d話", "star5_review": true})");
+        adDocument_ = adConfiguration(false);
+        appInfo_ = R"({"share": "第%d章 %d話", "star5_review": true})";
         logMark_ = log_.text().size();  // restart() keeps the capture: look only at this run's lines
     }
     void TearDown() override {
-        AdMovie::destroyInstance();
-        AdManager::getInstance()->clear();
-        AppInfo::createAppInfo("");
-        AdColonyAgent::setInstance(nullptr);
         vl::JavaBridge::setBackend(nullptr);
         MainSceneTest::TearDown();
     }
 
-    static void configureAds(bool camouflage, bool iconWallCamouflage = false) {
-        ASSERT_TRUE(AdManager::getInstance()->parse(adConfiguration(camouflage, iconWallCamouflage)));
+    // Taken in when the screen is built, after the player's progress was set (which resets the
+    // game's singletons).
+    void configureAds(bool camouflage, bool iconWallCamouflage = false) {
+        adDocument_ = adConfiguration(camouflage, iconWallCamouflage);
     }
+    void useAppInfo(const std::string& document) { appInfo_ = document; }
 
     // The real screen, with every flow in place.
     MainScene* startMain() {
+        bridge::installDesktopJavaSide(vl::DesktopJavaBridge::install());
+        EXPECT_TRUE(AdManager::getInstance()->parse(adDocument_));
+        EXPECT_TRUE(AppInfo::createAppInfo(appInfo_));
         main_ = vl::makeInit<MainScene>();
         vl::Scene* scene = vl::Scene::create();
         scene->addChild(main_);
@@ -75,7 +74,7 @@ class IncentivesTest : public MainSceneTest {
     void closeDialog() {
         harness_->tap(dialogButton(CustomDialog::kDialogName, CustomDialog::kOKButtonName));
     }
-    vl::Button* tap2Button() const { return dynamic_cast<vl::Button*>(on(MainIncentives::kTap2ButtonName)); }
+    vl::Button* tap2Button() const { return dynamic_cast<vl::Button*>(on(MainMenuFlow::kTap2ButtonName)); }
     vl::Node* video() const { return harness_->scene()->getChildByName(bridge::desktop::kVideoAdName); }
 
     // Taps `button`, presses Play in the confirmation and watches the video to its end.
@@ -99,6 +98,7 @@ class IncentivesTest : public MainSceneTest {
 
     vl::ScopedLogCapture log_;
     size_t logMark_ = 0;
+    std::string adDocument_, appInfo_;
     MainScene* main_ = nullptr;
 };
 

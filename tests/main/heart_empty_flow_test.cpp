@@ -42,8 +42,8 @@ TEST_F(HeartEmptyTest, ReviewIsOfferedFromTheThirdStoryOfTheSecondChapterOnceADa
         SCOPED_TRACE(testing::Message() << "chapter " << c.chapter << " story " << c.story << " star5 "
                                         << c.star5 << " accepted " << c.accepted << " ago " << c.offeredAgo);
         restart();
-        ASSERT_TRUE(AppInfo::createAppInfo(c.star5 ? R"({"share": "s", "star5_review": true})"
-                                                   : R"({"share": "s", "star5_review": false})"));
+        useAppInfo(c.star5 ? R"({"share": "s", "star5_review": true})"
+                           : R"({"share": "s", "star5_review": false})");
         store()->setStar5ReviewEndFlag(c.accepted);
         const int now = static_cast<int>(vl::Clock::now());
         store()->setStar5ReviewPreTime(c.offeredAgo == kNever ? kNever : now - c.offeredAgo);
@@ -78,15 +78,15 @@ TEST_F(HeartEmptyTest, HeartEmptyDialogsRecoveryButtonLeadsToTheMovieAndItsThird
     progressAt({{1000, 10, 0}}, 2, 1, 50);  // icons are shown from here on
     startMain();
     gaugeAt(0);
-    ASSERT_TRUE(on(MainIncentives::kIcon1Name)->isVisible());
+    ASSERT_TRUE(on(MainMenuFlow::kIcon1Name)->isVisible());
     harness_->tap(main_->getTapSprite());
     ASSERT_NE(on(kHpEmptyDialog), nullptr);
-    EXPECT_FALSE(on(MainIncentives::kIcon1Name)->isVisible()) << "the dialog hides the icon ads";
+    EXPECT_FALSE(on(MainMenuFlow::kIcon1Name)->isVisible()) << "the dialog hides the icon ads";
 
     harness_->tap(dialogButton(kHpEmptyDialog, "tag_hp_empty_recovery"));
     EXPECT_EQ(on(kHpEmptyDialog), nullptr);
     EXPECT_EQ(dialogText(), "動画を視聴してハートゲージを\n3分の1回復しますか？");
-    EXPECT_TRUE(on(MainIncentives::kIcon1Name)->isVisible());
+    EXPECT_TRUE(on(MainMenuFlow::kIcon1Name)->isVisible());
     harness_->tap(dialogButton(CustomDialog::kDialogName, CustomDialog::kPlayButtonName));
     while (video()) harness_->frame();
     harness_->frame();
@@ -101,9 +101,9 @@ TEST_F(HeartEmptyTest, CamouflageOffersNothingOnAnEmptyGaugeHidesIconsAndSharesA
     EXPECT_EQ(on(CustomDialog::kDialogName), nullptr);
     harness_->tap(main_->getTapSprite());
     EXPECT_EQ(on(kHpEmptyDialog), nullptr) << "the empty-gauge tap does nothing";
-    EXPECT_EQ(on(MainIncentives::kIcon1Name), nullptr);
-    EXPECT_EQ(on(MainIncentives::kIcon2Name), nullptr);
-    EXPECT_NE(on(MainIncentives::kBannerName), nullptr) << "the banner shows either way";
+    EXPECT_EQ(on(MainMenuFlow::kIcon1Name), nullptr);
+    EXPECT_EQ(on(MainMenuFlow::kIcon2Name), nullptr);
+    EXPECT_NE(on(MainMenuFlow::kBannerName), nullptr) << "the banner shows either way";
 
     main_->setShowShareDialog(true);
     main_->checkShareDialog();
@@ -137,7 +137,7 @@ TEST_F(HeartEmptyTest, BackKeyClosesOneDialogAPressInItsOrderThenEndsTheRun) {
     main_->addChild(vl::Node::create(), 200, "tag_wall_ad");
     main_->addChild(vl::Node::create(), 200, "tag_share_dialog");
     main_->showHeartEndDialog();
-    ASSERT_FALSE(on(MainIncentives::kIcon1Name)->isVisible());
+    ASSERT_FALSE(on(MainMenuFlow::kIcon1Name)->isVisible());
 
     const char* order[] = {kHpEmptyDialog, "tag_share_dialog", "tag_wall_ad", CustomDialog::kDialogName};
     for (size_t i = 0; i < 4; ++i) {
@@ -146,7 +146,7 @@ TEST_F(HeartEmptyTest, BackKeyClosesOneDialogAPressInItsOrderThenEndsTheRun) {
             EXPECT_EQ(on(order[j]) != nullptr, j > i) << "press " << i << ", " << order[j];
         EXPECT_FALSE(vl::Director::getInstance()->isEnding());
     }
-    EXPECT_TRUE(on(MainIncentives::kIcon1Name)->isVisible())
+    EXPECT_TRUE(on(MainMenuFlow::kIcon1Name)->isVisible())
         << "closing the heart-empty dialog shows the icons";
     main_->setStatus(MainScene::kStatusStoryOpening);
     harness_->back();

@@ -2,6 +2,7 @@
 // time it becomes visible (interstitial, share offer, staff roll).
 #include <gtest/gtest.h>
 
+#include "game/shell/SoundManager.h"
 #include "tests/main/IncentivesFixture.h"
 
 namespace maintest {
@@ -27,9 +28,9 @@ class MenusTest : public IncentivesTest {
 TEST_F(MenusTest, HeaderButtonsSitInARowBesideTheExperienceBar) {
     startMain();
     const vl::Rect box = main_->getExpBox()->getBoundingBox();
-    vl::Node* recovery = on(MainIncentives::kRecoveryButtonName);
-    vl::Node* tap2 = on(MainIncentives::kTap2ButtonName);
-    vl::Node* setting = on(MainIncentives::kSettingButtonName);
+    vl::Node* recovery = on(MainMenuFlow::kRecoveryButtonName);
+    vl::Node* tap2 = on(MainMenuFlow::kTap2ButtonName);
+    vl::Node* setting = on(MainMenuFlow::kSettingButtonName);
     ASSERT_TRUE(recovery && tap2 && setting) << harness_->dump();
     EXPECT_EQ(recovery->getPosition(), vl::Vec2(box.getMaxX() + 57, box.getMidY()));
     const vl::Rect r = recovery->getBoundingBox();
@@ -47,7 +48,7 @@ TEST_F(MenusTest, FooterButtonsActOnlyWhileTheTapLoopIsIdleAndHeaderButtonsAlway
     EXPECT_EQ(menuSounds(), 0);
     EXPECT_FALSE(logged("not there yet"));
     EXPECT_EQ(onTop<ChapterScene>(), nullptr);
-    harness_->tap(on(MainIncentives::kRecoveryButtonName));
+    harness_->tap(on(MainMenuFlow::kRecoveryButtonName));
     EXPECT_NE(on(CustomDialog::kDialogName), nullptr) << "the header acts in any state";
     harness_->back();
 
@@ -56,7 +57,7 @@ TEST_F(MenusTest, FooterButtonsActOnlyWhileTheTapLoopIsIdleAndHeaderButtonsAlway
     EXPECT_TRUE(logged("bonus screen: not there yet"));
     harness_->tap(on("fotter_btn_3"));
     EXPECT_TRUE(logged("ad wall: not there yet"));
-    harness_->tap(on(MainIncentives::kSettingButtonName));
+    harness_->tap(on(MainMenuFlow::kSettingButtonName));
     EXPECT_TRUE(logged("settings screen: not there yet"));
     harness_->tap(on("fotter_btn_1"));
     EXPECT_EQ(menuSounds(), 3);
@@ -75,19 +76,19 @@ TEST_F(MenusTest, BannerAlwaysAndIconsFromTheThirdStoryOfTheSecondChapterAreMade
         configureAds(false, c.iconCamouflage);
         progressAt({{1000, 10, 0}}, c.chapter, c.story, (c.story - 1) * 100 + 50);
         startMain();
-        vl::Node* banner = on(MainIncentives::kBannerName);
+        vl::Node* banner = on(MainMenuFlow::kBannerName);
         ASSERT_NE(banner, nullptr);
         EXPECT_EQ(banner->getPosition(),
                   vl::Vec2(vl::Director::getInstance()->getVisibleSize().width / 2, 50));
-        EXPECT_EQ(on(MainIncentives::kIcon1Name) != nullptr, c.icons);
-        EXPECT_EQ(on(MainIncentives::kIcon2Name) != nullptr, c.icons);
+        EXPECT_EQ(on(MainMenuFlow::kIcon1Name) != nullptr, c.icons);
+        EXPECT_EQ(on(MainMenuFlow::kIcon2Name) != nullptr, c.icons);
     }
     // The last case's screen has no icons; an earlier one's are checked for reuse here.
     restart();
     progressAt({{1000, 10, 0}}, 2, 1, 50);
     startMain();
-    vl::Node* icon = on(MainIncentives::kIcon1Name);
-    vl::Node* banner = on(MainIncentives::kBannerName);
+    vl::Node* icon = on(MainMenuFlow::kIcon1Name);
+    vl::Node* banner = on(MainMenuFlow::kBannerName);
     vl::Director::getInstance()->pushScene(vl::Scene::create());
     harness_->frame();
     EXPECT_FALSE(icon->isVisible());
@@ -96,7 +97,7 @@ TEST_F(MenusTest, BannerAlwaysAndIconsFromTheThirdStoryOfTheSecondChapterAreMade
     EXPECT_FALSE(banner->isVisible());
     vl::Director::getInstance()->popScene();
     harness_->frame();
-    EXPECT_EQ(on(MainIncentives::kIcon1Name), icon);
+    EXPECT_EQ(on(MainMenuFlow::kIcon1Name), icon);
     EXPECT_TRUE(icon->isVisible());
     EXPECT_TRUE(banner->isVisible());
     vl::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("event_key_ad_hide");

@@ -4,6 +4,7 @@
 
 #include "game/bonus/Bonus.h"
 #include "game/bridge/MovieAdHelperCallbacks.h"
+#include "game/shell/SoundManager.h"
 #include "tests/main/IncentivesFixture.h"
 
 namespace maintest {
@@ -16,7 +17,7 @@ bool musicPlaying(vl::HeadlessAudioEngine* audio) {
 TEST_F(IncentivesTest, HeartMovieWatchedToTheEndGrantsAThirdAtOnceAndSaysSoInTheNextFrame) {
     gaugeAt(0);
     startMain();
-    harness_->tap(on(MainIncentives::kRecoveryButtonName));
+    harness_->tap(on(MainMenuFlow::kRecoveryButtonName));
     EXPECT_EQ(dialogText(), "動画を視聴してハートゲージを\n3分の1回復しますか？");
     harness_->tap(dialogButton(CustomDialog::kDialogName, CustomDialog::kPlayButtonName));
     ASSERT_NE(video(), nullptr);
@@ -43,7 +44,7 @@ TEST_F(IncentivesTest, FailedMovieGrantsNothingAndShowsTheNotice) {
     vl::Settings::getInstance().set(bridge::desktop::kFailNetworksSetting, "unity");
     gaugeAt(0);
     startMain();
-    harness_->tap(on(MainIncentives::kRecoveryButtonName));
+    harness_->tap(on(MainMenuFlow::kRecoveryButtonName));
     harness_->tap(dialogButton(CustomDialog::kDialogName, CustomDialog::kPlayButtonName));
     harness_->frames(2);
     EXPECT_EQ(dialogText(), AdMovie::kFailedMessage);
@@ -55,7 +56,7 @@ TEST_F(IncentivesTest, FailedMovieGrantsNothingAndShowsTheNotice) {
 TEST_F(IncentivesTest, ResultArrivingWhileAnotherScreenCoversIsShownInTheScreensFirstFrameBack) {
     gaugeAt(0);
     startMain();
-    harness_->tap(on(MainIncentives::kRecoveryButtonName));
+    harness_->tap(on(MainMenuFlow::kRecoveryButtonName));
     harness_->tap(dialogButton(CustomDialog::kDialogName, CustomDialog::kPlayButtonName));
     vl::Director::getInstance()->pushScene(vl::Scene::create());
     harness_->frame();
@@ -75,11 +76,11 @@ TEST_F(IncentivesTest, ResultArrivingWhileAnotherScreenCoversIsShownInTheScreens
 TEST_F(IncentivesTest, TapDoublingMovieShowsItsMessageThenTheMarkForThirtySevenSecondsOfThisScreen) {
     gaugeAt(170);
     startMain();
-    watchMovieFrom(MainIncentives::kTap2ButtonName);
+    watchMovieFrom(MainMenuFlow::kTap2ButtonName);
     harness_->frame();
     EXPECT_EQ(dialogText(), "ハートゲージ出現数が\n３０秒間２倍になりました");
-    ASSERT_NE(on(FeverMark::kMarkName), nullptr);
-    EXPECT_EQ(on(FeverMark::kMarkName)->getLocalZOrder(), FeverMark::kMarkZOrder);
+    ASSERT_NE(on(FeverTime::kMarkName), nullptr);
+    EXPECT_EQ(on(FeverTime::kMarkName)->getLocalZOrder(), FeverTime::kMarkZOrder);
     EXPECT_FALSE(tap2Button()->isTouchEnabled());
     EXPECT_NE(tap2Button()->getNormalFile().find("header_btn_twice_use.png"), std::string::npos);
     closeDialog();
@@ -90,12 +91,12 @@ TEST_F(IncentivesTest, TapDoublingMovieShowsItsMessageThenTheMarkForThirtySevenS
     harness_->step(60);
     vl::Director::getInstance()->popScene();
     harness_->frame();
-    ASSERT_NE(on(FeverMark::kMarkName), nullptr) << "the mark kept its time while covered";
+    ASSERT_NE(on(FeverTime::kMarkName), nullptr) << "the mark kept its time while covered";
 
-    harness_->step(FeverMark::kTimedSeconds - 3);
-    EXPECT_NE(on(FeverMark::kMarkName), nullptr);
+    harness_->step(FeverTime::kTimedSeconds - 3);
+    EXPECT_NE(on(FeverTime::kMarkName), nullptr);
     harness_->step(3);
-    EXPECT_EQ(on(FeverMark::kMarkName), nullptr);
+    EXPECT_EQ(on(FeverTime::kMarkName), nullptr);
     EXPECT_TRUE(tap2Button()->isTouchEnabled());
     EXPECT_NE(tap2Button()->getNormalFile().find("header_btn_twice_1.png"), std::string::npos);
     EXPECT_FALSE(store()->getReleaseTap2());
@@ -105,7 +106,7 @@ TEST_F(IncentivesTest, TapDoublingMovieShowsItsMessageThenTheMarkForThirtySevenS
 TEST_F(IncentivesTest, TapDoublingButtonCannotBePressedWhileTheMarkIsUp) {
     store()->setReleaseTap2Endless(true);
     startMain();
-    harness_->tap(on(MainIncentives::kTap2ButtonName));
+    harness_->tap(on(MainMenuFlow::kTap2ButtonName));
     EXPECT_EQ(on(CustomDialog::kDialogName), nullptr);
 }
 
@@ -117,7 +118,7 @@ TEST_F(IncentivesTest, FeverGrantedWhileCoveredAndOverOnReturnEndsWithoutTheMark
     harness_->step(40);
     vl::Director::getInstance()->popScene();
     harness_->frames(2);
-    EXPECT_EQ(on(FeverMark::kMarkName), nullptr);
+    EXPECT_EQ(on(FeverTime::kMarkName), nullptr);
     EXPECT_FALSE(store()->getReleaseTap2()) << "the fever is over, not left for the next visit";
     EXPECT_TRUE(tap2Button()->isTouchEnabled());
 }
@@ -126,10 +127,10 @@ TEST_F(IncentivesTest, EndlessFeverShowsTheMarkOnEveryVisitAndNeverEnds) {
     store()->setReleaseTap2Endless(true);
     startMain();
     for (int visit = 0; visit < 3; ++visit) {
-        ASSERT_NE(on(FeverMark::kMarkName), nullptr) << "visit " << visit;
+        ASSERT_NE(on(FeverTime::kMarkName), nullptr) << "visit " << visit;
         EXPECT_FALSE(tap2Button()->isTouchEnabled());
-        harness_->step(FeverMark::kTimedSeconds + 5);
-        EXPECT_NE(on(FeverMark::kMarkName), nullptr);
+        harness_->step(FeverTime::kTimedSeconds + 5);
+        EXPECT_NE(on(FeverTime::kMarkName), nullptr);
         vl::Director::getInstance()->pushScene(vl::Scene::create());
         harness_->frame();
         vl::Director::getInstance()->popScene();
