@@ -15,6 +15,7 @@
 #include "game/rules/HPManager.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/AppInfo.h"
+#include "game/shell/LaunchLeaveTime.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
 #include "game/story/ChapterScene.h"
@@ -234,7 +235,8 @@ void MainMenuFlow::onReviewResult(DialogResult result) {
 // ---- Checks when the screen is built or becomes visible ----
 
 void MainMenuFlow::checkFiveDayAbsence() {
-    const int leave = store()->getAppLeavetime();
+    // Not the stored leave time: the launch's refill has already replaced it with the launch time.
+    const int leave = LaunchLeaveTime::get();
     if (leave == 0 || now() - leave <= kAbsenceBonusSeconds) return;
     Bonus::successBouns(&screen, Bonus::kOneStoryRelease, nullptr, true);
     report("特別ボーナス", "5日間放置後のストーリー解放ダイアログ表示回数", "special_bonus",
