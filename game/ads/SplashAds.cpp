@@ -1,4 +1,8 @@
 #include "game/ads/SplashAds.h"
 
-// Filled by the reward movies and the web, wall and interstitial ads.
-void SplashAds::createAdSingletons() {}
+#include "game/ads/AdMovie.h"
+
+// The reward movies prepare their networks now; the web, wall and interstitial ads join them.
+void SplashAds::createAdSingletons() {
+    AdMovie::getInstance();
+}

@@ -1,6 +1,7 @@
 #include "game/shell/GameState.h"
 
 #include "game/ads/AdManager.h"
+#include "game/ads/AdMovie.h"
 #include "game/ads/sdk/AdColonyAgent.h"
 #include "game/ads/sdk/InterstitialModule.h"
 #include "game/rules/ExpManager.h"
@@ -15,6 +16,7 @@ void resetGameState() {
     SoundManager::getInstance()->reset();
     AppInfo::createAppInfo("");
     AdManager::getInstance()->clear();
+    AdMovie::destroyInstance();
     // The ad SDK modules and the interstitial spot's registrar, which a platform installs.
     AdColonyAgent::setInstance(nullptr);
     NendInterstitialModule::setModule(nullptr);
