@@ -52,6 +52,13 @@ UserData* store() {
     return UserData::getInstance();
 }
 
+// The screen is running and its scene is the top of the stack (a push shows from the next frame).
+bool isTopScreen(vl::Node* screen) {
+    vl::Director* director = vl::Director::getInstance();
+    size_t depth = director->getSceneStackSize();
+    return screen->isRunning() && depth > 0 && director->getSceneAt(depth - 1) == screen->getScene();
+}
+
 // Scale up, down, up again, then gone: the beat of one tap.
 vl::Sequence* pulseAndVanish() {
     return vl::Sequence::create(vl::ScaleBy::create(kPulseStepSeconds, 1.1f),
@@ -261,6 +268,9 @@ void MainScene::onTapButtonTouch(vl::Widget::TouchEventType type) {
     if (type == Type::MOVED) return;
     setTouchHold(false);
     stopLongPressTimers();
+    // A lift that reaches a screen another one covers (or is about to) is no tap; sliding off the
+    // button before lifting still is one.
+    if (!isTopScreen(this)) return;
     if (getStatus() != kStatusIdle) return;
     if (!heart()->isEmpty()) {
         onTapSprite();
@@ -419,6 +429,8 @@ void MainScene::onEnter() {
 
 void MainScene::onExit() {
     vl::Layer::onExit();
+    // The per-frame step has credited the time on screen; from here only the time covered counts.
+    store()->setAppLeaveTime(static_cast<int>(vl::Clock::now()));
     hideAd();
 }
 

@@ -100,7 +100,12 @@ void SplashScene::startPolling() {
 }
 
 void SplashScene::nextScene(float /*dt*/) {
-    if (!loadExpJson || !loadAdJson) return;
+    ++pollCalls;
+    if (!loadExpJson || !loadAdJson) {
+        // Nothing will switch after the last call: say so rather than leave the splash up for ever.
+        if (pollCalls == kPollRepeats + 1) showErrorDialog();
+        return;
+    }
     // The switch takes effect next frame; stopping the poll keeps it to one main screen.
     unschedule(kPollKey);
     vl::Director::getInstance()->replaceScene(createMainScene());

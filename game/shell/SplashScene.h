@@ -3,7 +3,8 @@
 // progress rules, sends the requests for the exp table, the ad configuration and the application
 // info in one frame, and from 2 s on checks once a second whether the exp table and the ad
 // configuration have both arrived; then it replaces itself with the main screen. A failed ad
-// configuration shows a connection-error dialog whose OK ends the app. Main thread only.
+// configuration, or a poll that ends without the switch, shows a connection-error dialog whose OK
+// ends the app. Main thread only.
 #include <memory>
 
 #include "engine/core/Event.h"
@@ -28,7 +29,8 @@ class SplashScene : public vl::Scene {
     bool init() override;
     ~SplashScene() override;
 
-    // The poll step: switches to the main screen once both documents are in.
+    // The poll step: switches to the main screen once both documents are in; the last call without
+    // them shows the connection-error dialog.
     void nextScene(float dt);
     // The connection-error dialog; never a second one while one is up.
     void showErrorDialog();
@@ -58,6 +60,7 @@ class SplashScene : public vl::Scene {
 
     std::unique_ptr<SplashAds> ads = std::make_unique<SplashAds>();
     int timeOut = 0;
+    unsigned pollCalls = 0;
     bool loadAdJson = false;
     bool loadExpJson = false;
     // The download callbacks may outlive the scene (the back key ends the run while a transfer is

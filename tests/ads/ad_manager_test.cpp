@@ -276,7 +276,9 @@ TEST_F(AdFetchTest, DocumentArrivesOnALaterFrame) {
     EXPECT_EQ(ads()->getBannerAds(), (Ads{{"hike", 1}}));
 }
 
-TEST_F(AdFetchTest, OnlyAFailedFetchGivesNull) {
+// Only a failed transfer is an error (the splash ends the game on it); an answered request, even
+// with an error status, is read, and a body that is no configuration leaves the configuration empty.
+TEST_F(AdFetchTest, OnlyAFailedTransferGivesNull) {
     struct Case {
         const char* what;
         bool transferFails;
@@ -287,8 +289,9 @@ TEST_F(AdFetchTest, OnlyAFailedFetchGivesNull) {
     };
     const Case cases[] = {
         {"transfer failed", true, 0, "", true, 1},
-        {"server error", false, 500, document(R"({"hike":1})"), true, 1},
-        {"not found", false, 404, "<html>not found</html>", true, 1},
+        {"service unavailable", false, 503, "<html>Service Unavailable</html>", false, 1},
+        {"server error without a body", false, 500, "", false, 1},
+        {"not found", false, 404, "<html>not found</html>", false, 1},
         {"malformed document", false, 200, "{\"camouflage\":true", false, 1},
         {"document missing a member", false, 200, R"({"camouflage":true})", false, 1},
         {"empty body", false, 200, "", false, 1},
