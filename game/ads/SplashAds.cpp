@@ -2,7 +2,7 @@
 
 #include "game/ads/AdMovie.h"
 
-// The reward movies' networks are set up here; the web, wall and interstitial ads add theirs.
+// The reward movies prepare their networks now; the web, wall and interstitial ads join them.
 void SplashAds::createAdSingletons() {
     AdMovie::getInstance();
 }
