@@ -33,6 +33,8 @@ TEST_F(IncentivesTest, HeartMovieWatchedToTheEndGrantsAThirdAtOnceAndSaysSoInThe
     EXPECT_GE(hp()->getCurrentHP() - before, 56);
     EXPECT_LE(hp()->getCurrentHP() - before, 57);
     EXPECT_TRUE(musicPlaying(audio_));
+    EXPECT_TRUE(logged("analytics event \"ボーナス\" \"動画広告再生完了\" \"\" 0"));
+    EXPECT_TRUE(logged("analytics short event \"bonus\" \"movie_ad_play_end\""));
     harness_->frame();
     EXPECT_EQ(dialogText(), "ハートゲージが3分の1回復しました");
     EXPECT_EQ(main_->getReturnStatus(), 0);
@@ -48,6 +50,7 @@ TEST_F(IncentivesTest, FailedMovieGrantsNothingAndShowsTheNotice) {
     harness_->tap(dialogButton(CustomDialog::kDialogName, CustomDialog::kPlayButtonName));
     harness_->frames(2);
     EXPECT_EQ(dialogText(), AdMovie::kFailedMessage);
+    EXPECT_TRUE(logged("analytics event \"ボーナス\" \"動画広告再生失敗ダイアログ表示\" \"\" 0"));
     EXPECT_LT(hp()->getCurrentHP(), 2) << "only the refill of the passing seconds";
     EXPECT_TRUE(musicPlaying(audio_));
     EXPECT_EQ(main_->getReturnStatus(), 0);
