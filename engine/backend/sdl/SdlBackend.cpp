@@ -404,12 +404,14 @@ void SdlBackend::enterBackground() {
     touchEnded(true);
     if (background_) return;
     background_ = true;
+    overlays_->setAway(true);
     if (app_) app_->applicationDidEnterBackground();
 }
 
 void SdlBackend::enterForeground() {
     if (!background_) return;
     background_ = false;
+    overlays_->setAway(false);
     if (app_) app_->applicationWillEnterForeground();
 }
 
