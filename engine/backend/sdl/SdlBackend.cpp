@@ -228,10 +228,8 @@ void SdlBackend::frame(double dt) {
     if (!ok()) return;
     if (options_.offscreen) Clock::advance(dt);
     pumpEvents();
+    // The frame texture keeps last frame's pixels: the drawer redraws only what changed.
     SDL_SetRenderTarget(renderer_, target_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
     drawer_->beginFrame(worldToFrame());
     Director::getInstance()->mainLoop(float(dt));
     overlays_->drawAll(*drawer_);
