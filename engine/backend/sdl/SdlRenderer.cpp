@@ -12,9 +12,10 @@ namespace {
 
 // A text line not drawn for this many frames gives its texture back.
 constexpr uint64_t kTextKeepFrames = 180;
-// A scaled copy not drawn for this many frames is dropped (a screen pushed over another, a size
-// passed through by a scale action).
+// A scaled copy not drawn for this many frames is dropped (a screen pushed over another)...
 constexpr uint64_t kScaledKeepFrames = 120;
+// ...and one drawn in a single frame (a size a scale action passes through) as soon as it misses one.
+constexpr uint64_t kPassingSizeKeepFrames = 1;
 // Pixel format of the frame texture: pictures kept in it are copied without conversion.
 constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_ARGB8888;
 // A text texture drawn within this many pixels of its own size is copied unscaled.
@@ -96,7 +97,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
     dropScaledCopies();
     for (auto& [path, image] : images_) {
-        SDL_DestroyTexture(image.texture);
+        if (image.texture) SDL_DestroyTexture(image.texture);
         SDL_FreeSurface(image.surface);
     }
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
@@ -139,7 +140,9 @@ void SdlRenderer::dropUnused() {
         }
     }
     for (auto it = scaled_.begin(); it != scaled_.end();) {
-        if (!it->second.pinned && frame_ - it->second.lastUsed > kScaledKeepFrames) {
+        const Scaled& copy = it->second;
+        uint64_t keep = copy.firstUsed == copy.lastUsed ? kPassingSizeKeepFrames : kScaledKeepFrames;
+        if (!copy.pinned && frame_ - copy.lastUsed > keep) {
             SDL_DestroyTexture(it->second.texture);
             it = scaled_.erase(it);
         } else {
@@ -160,24 +163,26 @@ SdlRenderer::Image* SdlRenderer::image(const std::string& fullPath) {
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     SDL_Surface* converted = loaded ? SDL_ConvertSurfaceFormat(loaded, kFrameFormat, 0) : nullptr;
     SDL_FreeSurface(loaded);
-    SDL_Texture* texture = converted ? SDL_CreateTextureFromSurface(renderer_, converted) : nullptr;
-    if (!texture) {
+    if (!converted) {
         logWarning("sdl", "cannot load image " + fullPath + ": " + IMG_GetError());
-        SDL_FreeSurface(converted);
         missingImages_[fullPath] = true;
         return nullptr;
     }
     Image& entry = images_[fullPath];
     entry.surface = converted;
-    entry.texture = texture;
     entry.id = nextId();
     entry.opaque = allOpaque(converted);
     return &entry;
 }
 
+SDL_Texture* SdlRenderer::unscaledTexture(Image& image) {
+    if (!image.texture) image.texture = SDL_CreateTextureFromSurface(renderer_, image.surface);
+    return image.texture;
+}
+
 SDL_Texture* SdlRenderer::texture(const std::string& fullPath) {
     Image* found = image(fullPath);
-    return found ? found->texture : nullptr;
+    return found ? unscaledTexture(*found) : nullptr;
 }
 
 bool SdlRenderer::preload(const std::string& fullPath) {
@@ -216,7 +221,7 @@ SdlRenderer::Scaled* SdlRenderer::scaledCopy(const Image& image, const SDL_Rect&
     Scaled& copy = scaled_[key];
     copy.texture = texture;
     copy.id = nextId();
-    copy.lastUsed = frame_;
+    copy.firstUsed = copy.lastUsed = frame_;
     return &copy;
 }
 
@@ -324,7 +329,8 @@ void SdlRenderer::drawImage(const std::string& fullPath, const Rect& sourcePixel
     if (axisAligned(toFrame, rect, dest, flip)) {
         if (isEmpty(dest)) return;
         if (!flip && dest.w == source.w && dest.h == source.h) {
-            recordCopy(img->texture, img->id, whole ? nullptr : &source, dest, tint, img->opaque, true);
+            if (SDL_Texture* texture = unscaledTexture(*img))
+                recordCopy(texture, img->id, whole ? nullptr : &source, dest, tint, img->opaque, true);
             return;
         }
         if (Scaled* copy = scaledCopy(*img, source, dest.w, dest.h, flip)) {
@@ -332,12 +338,13 @@ void SdlRenderer::drawImage(const std::string& fullPath, const Rect& sourcePixel
             return;
         }
     }
-    if (recordTurned(img->texture, img->id, &source, toFrame, rect, tint)) return;
+    SDL_Texture* texture = unscaledTexture(*img);
+    if (!texture || recordTurned(texture, img->id, &source, toFrame, rect, tint)) return;
     // The source rect is y down: the node's bottom edge takes the source's bottom row.
     float u0 = src.getMinX() / w, u1 = src.getMaxX() / w;
     float vTop = src.getMinY() / h, vBottom = src.getMaxY() / h;
     const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-    recordQuad(img->texture, img->id, toFrame, rect, uv, tint);
+    recordQuad(texture, img->id, toFrame, rect, uv, tint);
 }
 
 void SdlRenderer::drawTexture(SDL_Texture* texture, const Rect& world, Color4B tint) {

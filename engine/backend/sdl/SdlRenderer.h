@@ -64,7 +64,7 @@ class SdlRenderer : public Renderer {
   private:
     struct Image {
         SDL_Surface* surface = nullptr;  // the decoded pixels, in the frame's format
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // made when it is first drawn unscaled or turned
         uint64_t id = 0;
         bool opaque = false;
     };
@@ -80,7 +80,7 @@ class SdlRenderer : public Renderer {
     struct Scaled {
         SDL_Texture* texture = nullptr;
         uint64_t id = 0;
-        uint64_t lastUsed = 0;
+        uint64_t firstUsed = 0, lastUsed = 0;
         bool pinned = false;  // made ahead of its first draw: kept until then
     };
     struct TextEntry {
@@ -92,6 +92,7 @@ class SdlRenderer : public Renderer {
     using TextKey = std::tuple<std::string, int, std::string>;
 
     Image* image(const std::string& fullPath);
+    SDL_Texture* unscaledTexture(Image& image);
     Scaled* scaledCopy(const Image& image, const SDL_Rect& source, int width, int height, int flip);
     // `exact`: the copy is unscaled, so drawing it cut to a damaged rectangle changes no pixel.
     void recordCopy(SDL_Texture* texture, uint64_t id, const SDL_Rect* source, const SDL_Rect& dest,
