@@ -7,9 +7,14 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Clock.h"
@@ -188,6 +193,67 @@ void BM_SdlSplashFrame(benchmark::State& state) {
     state.SetLabel(whole ? "drawn whole" : "");
 }
 BENCHMARK(BM_SdlSplashFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::string serverDocument(const std::string& path) {
+    std::ifstream in(std::string(VELINORA_SOURCE_DIR) + "/server" + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool mainScreenOnTop() {
+    vl::Scene* scene = vl::Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    for (vl::Node* child : scene->getChildren())
+        if (dynamic_cast<MainScene*>(child)) return true;
+    return false;
+}
+
+// The first 5 s of a run, paced at 60 frames a second as a window runs them: the splash, its
+// documents answered at 0.5 s, the switch to the main screen at the 2 s poll and the main screen
+// after it. The time reported is the longest frame; "switch_ms" is the longest of the frame that
+// switched and the one after it.
+void BM_SdlSplashToMainScreen(benchmark::State& state) {
+    constexpr int kFrames = 300;
+    double switchSeconds = 0;
+    for (auto _ : state) {
+        SdlScreenSetup setup;
+        if (!setup.ok()) {
+            state.SkipWithError(setup.backend().error().c_str());
+            return;
+        }
+        double answerAt = vl::Clock::nowPrecise() + 0.5;
+        for (const char* path : {SplashScene::kExpTablePath, SplashScene::kExpTable2Path})
+            setup.network().respondAt(std::string(kServerBase) + path, answerAt, 200, serverDocument(path));
+        setup.network().respondAt(AdManager::adInfoUrl(), answerAt, 200,
+                                  serverDocument("/velinora/and/adinfo.json"));
+        setup.network().respondAt(AppInfo::appInfoUrl(), answerAt, 200,
+                                  serverDocument("/velinora/and/appinfo.json"));
+        double longest = 0;
+        int switchedAt = -1;
+        switchSeconds = 0;
+        auto start = std::chrono::steady_clock::now();
+        vl::Director::getInstance()->runWithScene(SplashScene::create());
+        for (int i = 0; i < kFrames; ++i) {
+            auto before = std::chrono::steady_clock::now();
+            setup.backend().frame();
+            double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+            if (i == 0) spent += std::chrono::duration<double>(before - start).count();  // the splash's build
+            longest = std::max(longest, spent);
+            if (switchedAt < 0 && mainScreenOnTop()) switchedAt = i;
+            if (switchedAt >= 0 && i <= switchedAt + 1) switchSeconds = std::max(switchSeconds, spent);
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667 * (i + 1)));
+        }
+        if (switchedAt < 0) state.SkipWithError("the main screen did not come up");
+        state.SetIterationTime(longest);
+    }
+    state.counters["switch_ms"] = switchSeconds * 1000;
+}
+BENCHMARK(BM_SdlSplashToMainScreen)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The floor: one opaque frame-sized texture copied into the frame, as the software renderer copies it.
 void BM_FrameCopy(benchmark::State& state) {

@@ -6,7 +6,9 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/Renderer.h"
 #include "engine/services/FileUtils.h"
 
 namespace vl {
@@ -110,6 +112,13 @@ ImageInfo loadImageInfo(const std::string& name) {
                                              : "not a readable PNG or JPEG image: " + fullPath);
     }
     return info;
+}
+
+bool preloadImage(const std::string& name) {
+    ImageInfo info = loadImageInfo(name);
+    if (!info.ok) return false;
+    if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->preloadImage(info.fullPath);
+    return true;
 }
 
 }  // namespace vl

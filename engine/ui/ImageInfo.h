@@ -23,4 +23,8 @@ ImageInfo readImageInfo(const std::string& fullPath);
 // does not flood the log.
 ImageInfo loadImageInfo(const std::string& name);
 
+// Looks `name` up as a sprite would and asks the director's renderer to prepare it, so the
+// screen that shows it later reads and decodes nothing. False when there is no such image.
+bool preloadImage(const std::string& name);
+
 }  // namespace vl

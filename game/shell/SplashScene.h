@@ -22,6 +22,8 @@ class SplashScene : public vl::Scene {
     static constexpr float kPollInterval = 1.0f;
     static constexpr unsigned kPollRepeats = 15;
     static constexpr const char* kPollKey = "nextScene";
+    static constexpr const char* kPreloadKey = "preload_main_screen";
+    static constexpr float kPreloadDelay = 0.1f;
 
     static SplashScene* create();
     bool init() override;
@@ -51,6 +53,8 @@ class SplashScene : public vl::Scene {
     // ad-wall/interstitial code exists.
     void createAdSingletons();
     void startPolling();
+    // Has the main screen's pictures decoded, one per frame, while the splash waits.
+    void preloadMainScreen();
     // The scene holding a new main screen.
     static vl::Scene* createMainScene();
     static void endApp();
@@ -58,6 +62,7 @@ class SplashScene : public vl::Scene {
     int timeOut = 0;
     bool loadAdJson = false;
     bool loadExpJson = false;
+    size_t preloaded_ = 0;  // main-screen pictures asked for so far
     // The download callbacks may outlive the scene (the back key ends the run while a transfer is
     // still out); they check this token before touching it.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -1,6 +1,5 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cmath>
@@ -16,8 +15,6 @@ constexpr uint64_t kTextKeepFrames = 180;
 constexpr uint64_t kScaledKeepFrames = 120;
 // ...and one drawn in a single frame (a size a scale action passes through) as soon as it misses one.
 constexpr uint64_t kPassingSizeKeepFrames = 1;
-// Pixel format of the frame texture: pictures kept in it are copied without conversion.
-constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_ARGB8888;
 // A text texture drawn within this many pixels of its own size is copied unscaled.
 constexpr int kTextSnapPixels = 2;
 // Turned copies and triangles may touch a pixel more beyond their exact outline.
@@ -64,16 +61,6 @@ bool axisAligned(const Affine& toFrame, const Rect& rect, SDL_Rect& dest, int& f
     return true;
 }
 
-bool allOpaque(SDL_Surface* surface) {
-    for (int y = 0; y < surface->h; ++y) {
-        const Uint32* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x)
-            if ((row[x] & 0xFF000000u) != 0xFF000000u) return false;
-    }
-    return true;
-}
-
 void mirror(SDL_Surface* surface, int flip) {
     auto* pixels = static_cast<Uint8*>(surface->pixels);
     if (flip & SDL_FLIP_HORIZONTAL)
@@ -114,6 +101,7 @@ void SdlRenderer::beginFrame(const Affine& worldToFrame) {
         scaleY_ = worldToFrame.d;
         drawList_.forget();
     }
+    adopt(decoder_.takeFinished());
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     if (target != lastTarget_) drawList_.forget();
     lastTarget_ = target;
@@ -160,19 +148,47 @@ SdlRenderer::Image* SdlRenderer::image(const std::string& fullPath) {
     auto it = images_.find(fullPath);
     if (it != images_.end()) return &it->second;
     if (missingImages_.count(fullPath)) return nullptr;
-    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
-    SDL_Surface* converted = loaded ? SDL_ConvertSurfaceFormat(loaded, kFrameFormat, 0) : nullptr;
-    SDL_FreeSurface(loaded);
-    if (!converted) {
-        logWarning("sdl", "cannot load image " + fullPath + ": " + IMG_GetError());
-        missingImages_[fullPath] = true;
-        return nullptr;
+    if (decoder_.pending(fullPath)) {
+        adopt(decoder_.waitFor(fullPath));
+    } else {
+        std::vector<DecodedImage> decoded;
+        decoded.push_back(decodeImage(fullPath));
+        adopt(std::move(decoded));
     }
-    Image& entry = images_[fullPath];
-    entry.surface = converted;
-    entry.id = nextId();
-    entry.opaque = allOpaque(converted);
-    return &entry;
+    it = images_.find(fullPath);
+    return it != images_.end() ? &it->second : nullptr;
+}
+
+void SdlRenderer::adopt(std::vector<DecodedImage> decoded) {
+    for (DecodedImage& d : decoded) {
+        if (!d.surface) {
+            logWarning("sdl", "cannot load image " + d.path + ": " + d.error);
+            missingImages_[d.path] = true;
+            continue;
+        }
+        if (images_.count(d.path)) {
+            SDL_FreeSurface(d.surface);
+            SDL_FreeSurface(d.scaled);
+            continue;
+        }
+        Image& entry = images_[d.path];
+        entry.surface = d.surface;
+        entry.id = nextId();
+        entry.opaque = d.opaque;
+        if (!d.scaled) continue;
+        // Kept only when the frame still has the scale it was made for.
+        int w = d.surface->w, h = d.surface->h, width = d.scaled->w, height = d.scaled->h;
+        bool current = width == int(std::lround(w * std::fabs(scaleX_))) &&
+                       height == int(std::lround(h * std::fabs(scaleY_)));
+        SDL_Texture* texture = current ? SDL_CreateTextureFromSurface(renderer_, d.scaled) : nullptr;
+        SDL_FreeSurface(d.scaled);
+        if (!texture) continue;
+        Scaled& copy = scaled_[ScaledKey{entry.id, 0, 0, w, h, width, height, 0}];
+        copy.texture = texture;
+        copy.id = nextId();
+        copy.firstUsed = copy.lastUsed = frame_;
+        copy.pinned = true;
+    }
 }
 
 SDL_Texture* SdlRenderer::unscaledTexture(Image& image) {
@@ -185,15 +201,9 @@ SDL_Texture* SdlRenderer::texture(const std::string& fullPath) {
     return found ? unscaledTexture(*found) : nullptr;
 }
 
-bool SdlRenderer::preload(const std::string& fullPath) {
-    Image* found = image(fullPath);
-    if (!found) return false;
-    int w = found->surface->w, h = found->surface->h;
-    int width = int(std::lround(w * std::fabs(scaleX_))), height = int(std::lround(h * std::fabs(scaleY_)));
-    if (width > 0 && height > 0 && (width != w || height != h)) {
-        if (Scaled* copy = scaledCopy(*found, SDL_Rect{0, 0, w, h}, width, height, 0)) copy->pinned = true;
-    }
-    return true;
+void SdlRenderer::preloadImage(const std::string& fullPath) {
+    if (images_.count(fullPath) || missingImages_.count(fullPath)) return;
+    decoder_.request(fullPath, scaleX_, scaleY_);
 }
 
 SdlRenderer::Scaled* SdlRenderer::scaledCopy(const Image& image, const SDL_Rect& source, int width,
@@ -205,15 +215,8 @@ SdlRenderer::Scaled* SdlRenderer::scaledCopy(const Image& image, const SDL_Rect&
         it->second.pinned = false;
         return &it->second;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFrameFormat);
+    SDL_Surface* surface = stretchImage(image.surface, source, width, height);
     if (!surface) return nullptr;
-    SDL_Rect from = source;
-    // Bilinear, as SDL's own scaled copy samples; nearest only where that cannot (a 1-pixel source).
-    if (SDL_SoftStretchLinear(image.surface, &from, surface, nullptr) != 0 &&
-        SDL_SoftStretch(image.surface, &from, surface, nullptr) != 0) {
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
     if (flip) mirror(surface, flip);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/SdlDrawList.h"
+#include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/core/Renderer.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -53,9 +54,9 @@ class SdlRenderer : public Renderer {
 
     // The image's texture (decoded on first use), nullptr when it cannot be read.
     SDL_Texture* texture(const std::string& fullPath);
-    // Decodes an image before it is first drawn, with its copy at the size the current frame scale
-    // draws it unscaled. False when it cannot be read.
-    bool preload(const std::string& fullPath);
+    // Has an image decoded on the worker before it is first drawn, with its copy at the size the
+    // current frame scale draws it unscaled; a frame that needs it sooner waits for it.
+    void preloadImage(const std::string& fullPath) override;
     size_t cachedTextCount() const { return texts_.size(); }
     size_t cachedScaledCount() const { return scaled_.size(); }
     // Pixels drawn again by the last frame; 0 when nothing changed.
@@ -92,6 +93,8 @@ class SdlRenderer : public Renderer {
     using TextKey = std::tuple<std::string, int, std::string>;
 
     Image* image(const std::string& fullPath);
+    // Keeps what the decoder made: the images, and their copies at the current frame scale.
+    void adopt(std::vector<DecodedImage> decoded);
     SDL_Texture* unscaledTexture(Image& image);
     Scaled* scaledCopy(const Image& image, const SDL_Rect& source, int width, int height, int flip);
     // `exact`: the copy is unscaled, so drawing it cut to a damaged rectangle changes no pixel.
@@ -126,6 +129,7 @@ class SdlRenderer : public Renderer {
     std::map<ScaledKey, Scaled> scaled_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<TextKey, TextEntry> texts_;
+    SdlImageDecoder decoder_;  // last: its worker stops before the rest goes
 };
 
 }  // namespace vl
