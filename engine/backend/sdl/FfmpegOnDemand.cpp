@@ -5,11 +5,13 @@
 // When the libraries cannot be opened every call fails the way FFmpeg reports a failure, so a
 // movie ends at once and the story goes on.
 //
-// A new FFmpeg function used by the player gets one line in the list below.
+// A new FFmpeg function used by the player (picture or sound) gets one line in the list below.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -24,15 +26,17 @@ namespace {
 
 // The libraries of the FFmpeg the player was compiled against, in the order they depend on each other.
 struct Libraries {
-    void* handles[4] = {};
+    static constexpr int kCount = 5;
+    void* handles[kCount] = {};
     Libraries() {
-        const std::string names[4] = {
+        const std::string names[kCount] = {
             "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
             "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
+            "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
             "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
             "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
         };
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < kCount; ++i) {
             handles[i] = dlopen(names[i].c_str(), RTLD_NOW | RTLD_LOCAL);
             if (!handles[i]) vl::logWarning("movie", "cannot open " + names[i] + ": " + dlerror());
         }
@@ -112,5 +116,16 @@ VL_FFMPEG_CALL(int, sws_scale,
                 int srcSliceH, uint8_t* const dst[], const int dstStride[]),
                (context, srcSlice, srcStride, srcSliceY, srcSliceH, dst, dstStride), kMissing)
 VL_FFMPEG_VOID_CALL(sws_freeContext, (struct SwsContext* context), (context))
+VL_FFMPEG_VOID_CALL(av_channel_layout_default, (AVChannelLayout* layout, int channels), (layout, channels))
+VL_FFMPEG_VOID_CALL(av_channel_layout_uninit, (AVChannelLayout* layout), (layout))
+VL_FFMPEG_CALL(int, swr_alloc_set_opts2,
+               (struct SwrContext** context, AVChannelLayout* outLayout, enum AVSampleFormat outFormat, int outRate,
+                AVChannelLayout* inLayout, enum AVSampleFormat inFormat, int inRate, int logOffset, void* logContext),
+               (context, outLayout, outFormat, outRate, inLayout, inFormat, inRate, logOffset, logContext), kMissing)
+VL_FFMPEG_CALL(int, swr_init, (struct SwrContext* context), (context), kMissing)
+VL_FFMPEG_CALL(int, swr_convert, (struct SwrContext* context, uint8_t** out, int outCount, const uint8_t** in, int inCount),
+               (context, out, outCount, in, inCount), kMissing)
+VL_FFMPEG_CALL(int, swr_get_out_samples, (struct SwrContext* context, int inSamples), (context, inSamples), kMissing)
+VL_FFMPEG_VOID_CALL(swr_free, (struct SwrContext** context), (context))
 // clang-format on
 }
