@@ -52,8 +52,9 @@ bool SplashScene::init() {
 }
 
 // The splash waits at least until its first poll: time enough to have the main screen's pictures
-// decoded one per frame, so the switch to it drops no frame. It starts once the splash picture
-// is up, so the first frame does not wait for them either.
+// decoded (the renderer does it off the main thread, asked one picture per frame), so the switch
+// to it drops no frame. It starts once the splash picture is up, so the first frame does not
+// wait for them either.
 void SplashScene::preloadMainScreen() {
     schedule(
         [this](float) {

@@ -56,7 +56,7 @@ class SplashScene : public vl::Scene {
     void loadAdConfiguration();
     void loadAppInfo();
     void startPolling();
-    // Has the main screen's pictures decoded, one per frame, while the splash waits.
+    // Has the main screen's pictures decoded while the splash waits.
     void preloadMainScreen();
     // The scene holding a new main screen.
     static vl::Scene* createMainScene();
