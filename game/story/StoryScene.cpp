@@ -6,16 +6,20 @@
 #include "engine/core/Director.h"
 #include "engine/ui/LayerColor.h"
 #include "game/rules/ExpManager.h"
+#include "game/screens/ScreenLook.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
 
 namespace {
 
-const char* const kFont = "hiragino_std_w5.otf";
+const char* const kFont = ScreenLook::kFont;
 const vl::Color3B kTextColor(81, 89, 87);
 const char* const kTypingKey = "story_typing";
 constexpr int kLastChapter = 9;
+// The effect pulse swings between these scales.
+constexpr float kEffectPeakScale = 3.5f;
+constexpr float kEffectLowScale = 2.3f;
 
 vl::Size windowSize() {
     return vl::Director::getInstance()->getVisibleSize();
@@ -92,13 +96,7 @@ void StoryScene::buildLayout() {
     const vl::Size win = windowSize();
     const float w = win.width, h = win.height;
 
-    auto* background = vl::Sprite::create("story_chapter_background.png");
-    background->setPosition(w / 2, h / 2);
-    addChild(background, 0);
-
-    auto* frame = vl::Sprite::create("story_chapter_frame.png");
-    frame->setPosition(w / 2, h / 2 + 80);
-    addChild(frame, 0);
+    vl::Sprite* frame = ScreenLook::addBackgroundAndFrame(this, ScreenLook::kRaisedFrame);
     setStoryBg(frame);
     const vl::Rect frameBox = frame->getBoundingBox();
 
@@ -120,35 +118,28 @@ void StoryScene::buildLayout() {
     addChild(text, 0);
     setStoryLabel(text);
 
-    const float buttonY = frameBox.getMinY() + 60;
     vl::Button* pre = createPreNextButton(true, [this](vl::Ref*) { startPreSinario(); });
-    pre->setPosition(135, buttonY);
+    pre->setPosition(ScreenLook::pageButtonPosition(frameBox, true));
     addChild(pre, 0, kPreButtonName);
     setPreButton(pre);
 
     vl::Button* next = createPreNextButton(false, [this](vl::Ref*) { onNextButton(); });
-    next->setPosition(w - 135, buttonY);
+    next->setPosition(ScreenLook::pageButtonPosition(frameBox, false));
     addChild(next, 0, kNextButtonName);
     setNextButton(next);
 
     vl::Button* home = createSceneEndButton();
-    home->setPosition(w / 2, buttonY);
+    home->setPosition(ScreenLook::homeButtonPosition(frameBox));
     addChild(home, 0, kBackButtonName);
     setBackButton(home);
 }
 
 vl::Button* StoryScene::createPreNextButton(bool previous, const std::function<void(vl::Ref*)>& handler) {
-    vl::Button* button = previous
-                             ? vl::Button::create("story_chapter_back.png", "story_chapter_back_tap.png")
-                             : vl::Button::create("story_chapter_next.png", "story_chapter_next_tap.png");
-    button->addClickEventListener(handler);
-    return button;
+    return ScreenLook::createPageButton(previous, handler);
 }
 
 vl::Button* StoryScene::createSceneEndButton() {
-    vl::Button* button = vl::Button::create("story_chapter_home.png", "story_chapter_home_tap.png");
-    button->addClickEventListener([this](vl::Ref*) { onHomeButton(); });
-    return button;
+    return ScreenLook::createHomeButton([this](vl::Ref*) { onHomeButton(); });
 }
 
 // The back key leaves; a tap anywhere the buttons do not take finishes the page being typed.
@@ -294,10 +285,12 @@ void StoryScene::startStory(float) {
         return;
     }
     // A character cut off by the end of the page cannot take the count past it.
+    const int shown = textCount;
     const int next =
         textCount + utf8CharLength(static_cast<unsigned char>(text[static_cast<size_t>(textCount)]));
     setTextCount(next < length ? next : length);
-    storyLabel->setString(text.substr(0, static_cast<size_t>(textCount)));
+    // One more character at the end: the label lays out only its last line again.
+    storyLabel->appendString(text.substr(static_cast<size_t>(shown), static_cast<size_t>(textCount - shown)));
 }
 
 void StoryScene::endStroy() {
@@ -308,10 +301,14 @@ void StoryScene::endStroy() {
 
 void StoryScene::startEffect(Sinario record) {
     auto* sprite = vl::Sprite::create(record.getFileName());
+    // Effect pictures are drawn at the size they reach at the top of the pulse, one pixel per
+    // design unit there, so they stay sharp instead of being blown up.
+    const vl::Size pixels = sprite->getContentSize();
+    sprite->setContentSize(vl::Size(pixels.width / kEffectPeakScale, pixels.height / kEffectPeakScale));
     sprite->setPosition(record.getPosition());
     std::vector<vl::FiniteTimeAction*> steps = {
-        vl::ScaleTo::create(0.3f, 3.5f), vl::ScaleTo::create(0.3f, 2.3f), vl::ScaleTo::create(0.3f, 3.5f),
-        vl::ScaleTo::create(0.3f, 2.3f)};
+        vl::ScaleTo::create(0.3f, kEffectPeakScale), vl::ScaleTo::create(0.3f, kEffectLowScale),
+        vl::ScaleTo::create(0.3f, kEffectPeakScale), vl::ScaleTo::create(0.3f, kEffectLowScale)};
     if (record.getWait()) {
         // Only when the reader is still on this effect: the back key or a step back may have moved on.
         const int index = sinarioCount;

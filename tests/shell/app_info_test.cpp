@@ -16,13 +16,12 @@
 
 namespace {
 
-class AppInfoTest : public ::testing::Test {
+class AppInfoTest : public vltest::GameFixture {
   protected:
-    void SetUp() override { AppInfo::createAppInfo(""); }
     void TearDown() override {
-        AppInfo::createAppInfo("");
         vl::HttpClient::getInstance().setTransport(nullptr);
         vl::Settings::getInstance().clear();
+        GameFixture::TearDown();
     }
 };
 
@@ -113,7 +112,6 @@ TEST_F(AppInfoTest, ShippedSettingsCarryABuiltInText) {
 class AppInfoPositionTest : public vltest::GameFixture {
   protected:
     void TearDown() override {
-        AppInfo::createAppInfo("");
         vl::Settings::getInstance().clear();
         vltest::GameFixture::TearDown();
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,13 +57,9 @@ class SplashFlowTest : public vltest::GameFixture {
         auto* director = vl::Director::getInstance();
         director->setView(vl::View::createDesktop("splash test"));
         director->getView()->setDesignResolutionSize(640, 1136, vl::ResolutionPolicy::NoBorder);
-        AdManager::getInstance()->clear();
-        AppInfo::createAppInfo("");
     }
     void TearDown() override {
         vl::AnimPackRegistry::getInstance().removeAllPacks();  // the main screen registers its packs
-        AppInfo::createAppInfo("");
-        AdManager::getInstance()->clear();
         vl::JavaBridge::setBackend(nullptr);
         vl::HttpClient::getInstance().setTransport(nullptr);
         vltest::GameFixture::TearDown();
@@ -136,6 +133,28 @@ TEST_F(SplashFlowTest, BothDocumentsWithinTwoSecondsSwitchAtTheTwoSecondCall) {
 
 // The exp table arrives after the ad configuration: the next poll call switches; after the
 // sixteenth call (17 s) nothing does.
+// The main screen's pictures are decoded while the splash waits: every picture the main screen
+// draws in its first frame was asked for before the switch.
+TEST_F(SplashFlowTest, MainScreenPicturesArePreparedWhileTheSplashWaits) {
+    UserData::getInstance()->setPrologueReadedFlag(true);  // the main screen stays on top
+    launch();
+    respondAt(kExpUrl, 0.1);
+    respondAt(kAdUrl, 0.1);
+    transport_->respondAt(kAppUrl, 0, 200, "{}");
+    ASSERT_GT(runUntilSwitch(20), 0);
+    std::set<std::string> prepared(harness_->renderer().preloaded().begin(),
+                                   harness_->renderer().preloaded().end());
+    harness_->frame();
+    ASSERT_TRUE(mainScreenAtBottom());
+    int pictures = 0;
+    for (const vl::DrawCommand& drawn : harness_->renderer().commands()) {
+        if (drawn.kind != vl::DrawCommand::Kind::Image) continue;
+        ++pictures;
+        EXPECT_EQ(prepared.count(drawn.path), 1u) << drawn.path << " was not prepared by the splash";
+    }
+    EXPECT_GT(pictures, 10);
+}
+
 struct LateTableCase {
     double tableAt;
     double switchAt;  // -1: the splash stays
@@ -157,6 +176,7 @@ TEST_P(SplashLateTableTest, LateExpTableSwitchesAtTheNextCall) {
     if (c.switchAt < 0) {
         EXPECT_EQ(switchedAt, -1);
         EXPECT_TRUE(splash_->getLoadExpJson());
+        EXPECT_EQ(dialogCount(), 1) << "the poll ended without the switch";
         return;
     }
     EXPECT_GT(switchedAt, c.switchAt);
@@ -236,19 +256,38 @@ TEST_F(SplashFlowTest, FailedAdConfigurationShowsOneDialogWhoseOKEndsTheApp) {
         ::testing::ExitedWithCode(0), "ended through the engine");
 }
 
-TEST_F(SplashFlowTest, FailedExpTableNeitherSwitchesNorShowsADialog) {
+// Only a failed transfer of the ad configuration is an error: a server answering 503 leaves the
+// game without ads, not without a game.
+TEST_F(SplashFlowTest, AdServerAnsweringWithAnErrorStatusStillLetsTheGameStart) {
+    launch();
+    respondAt(kAppUrl, 0.1);
+    respondAt(kExpUrl, 0.3);
+    transport_->respondAt(kAdUrl, t0_ + 0.5, 503, "<html>Service Unavailable</html>");
+    vl::ScopedLogCapture quiet;
+    runUntil(1.0);
+    EXPECT_EQ(dialogCount(), 0);
+    EXPECT_GT(runUntilSwitch(20), 0);
+    EXPECT_TRUE(mainScreenAtBottom()) << harness_->dump();
+    EXPECT_TRUE(AdManager::getInstance()->getBannerAds().empty());
+}
+
+// A failed exp table never lets the splash switch: when the poll ends, the player is told, with
+// the dialog whose OK ends the app, rather than left on a splash that will not change.
+TEST_F(SplashFlowTest, FailedExpTableShowsTheConnectionErrorWhenThePollEnds) {
     launch();
     respondAt(kAppUrl, 0.1);
     respondAt(kAdUrl, 0.5);
     transport_->failAt(kExpUrl, 0.5);
     vl::ScopedLogCapture quiet;
 
+    runUntil(16.9);
+    EXPECT_EQ(dialogCount(), 0) << "not while the poll may still switch";
     EXPECT_EQ(runUntilSwitch(18), -1);
-    EXPECT_EQ(dialogCount(), 0);
+    EXPECT_EQ(dialogCount(), 1) << harness_->dump();
     EXPECT_TRUE(splash_->getLoadAdJson());
     EXPECT_FALSE(splash_->isScheduled(SplashScene::kPollKey));  // the sixteen calls are over
 
-    // The splash stays, and the back key still ends the app.
+    // The back key still ends the app.
     harness_->back();
     harness_->frame();
     EXPECT_TRUE(vl::Director::getInstance()->hasEnded());

@@ -1,6 +1,7 @@
 // The memories screen driven through the harness on the shipped pictures, font and animation pack.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -26,6 +27,16 @@
 
 namespace {
 
+// Counts the interstitials the screen asks its ad flow for.
+class CountingAds : public MemoriesAds {
+  public:
+    explicit CountingAds(int& shown) : shown(shown) {}
+    void showInterstitial() override { ++shown; }
+
+  private:
+    int& shown;
+};
+
 class ChapterSceneTest : public vltest::GameFixture {
   protected:
     void SetUp() override {
@@ -48,10 +59,8 @@ class ChapterSceneTest : public vltest::GameFixture {
         mainScreen = vl::Scene::create();
         director->runWithScene(mainScreen);
         h().frame();
-        ChapterScene::interstitialHook() = [this] { ++interstitials; };
     }
     void TearDown() override {
-        ChapterScene::interstitialHook() = nullptr;
         screensOpened.clear();
         vl::JavaBridge::setBackend(nullptr);
         vl::AnimPackRegistry::getInstance().removeAllPacks();
@@ -65,6 +74,7 @@ class ChapterSceneTest : public vltest::GameFixture {
     ChapterScene* open(int chapter) {
         ChapterScene* scene = ChapterScene::createWithChapter(chapter);
         EXPECT_NE(scene, nullptr);
+        if (scene) scene->setAdFlow(std::make_unique<CountingAds>(interstitials));
         screensOpened.emplace_back(scene);  // still readable after it has popped itself
         vl::Director::getInstance()->pushScene(scene);
         h().frame();
@@ -198,11 +208,11 @@ TEST_F(ChapterSceneTest, PageButtonsWalkThroughTheThreePages) {
         int slotsShown;
         bool pre, next;
     } steps[] = {
-        {"", 0, "第1章 はじまりの森", 4, false, true},
-        {"button_next", 1, "第5章 花祭りの約束", 4, true, true},
+        {"", 0, "第1章 十年ぶりの海辺", 4, false, true},
+        {"button_next", 1, "第5章 灯台守のおじいさん", 4, true, true},
         {"button_next", 2, "第9章", 2, true, false},
-        {"button_pre", 1, "第5章 花祭りの約束", 4, true, true},
-        {"button_pre", 0, "第1章 はじまりの森", 4, false, true},
+        {"button_pre", 1, "第5章 灯台守のおじいさん", 4, true, true},
+        {"button_pre", 0, "第1章 十年ぶりの海辺", 4, false, true},
     };
     auto* scene = dynamic_cast<ChapterScene*>(h().scene());
     for (const Step& step : steps) {
@@ -219,7 +229,7 @@ TEST_F(ChapterSceneTest, PageButtonsWalkThroughTheThreePages) {
 TEST_F(ChapterSceneTest, LockedPicturesAndHiddenTitlesFollowTheReleaseFlags) {
     // Chapter 2 has three stories: its picture needs the chapter and its last story.
     constexpr int kChapter = 2, kSlot = 2, kLastStory = 3;
-    constexpr const char* kTitle = "第3章 ひみつの図書館";
+    constexpr const char* kTitle = "第3章 シーグラスの夏";
     // chapter flag, last story's flag, picture file, title, a tap opens chapter mode
     struct Case {
         bool chapter, lastStory;
