@@ -19,14 +19,9 @@
 #include "engine/services/Random.h"
 #include "engine/services/ScriptedHttpTransport.h"
 #include "engine/services/Settings.h"
-#include "game/ads/AdManager.h"
-#include "game/bridge/DesktopJavaSide.h"
-#include "game/rules/ExpManager.h"
-#include "game/rules/HPManager.h"
+#include "game/desktop/DesktopJavaSide.h"
 #include "game/shell/AppDelegate.h"
-#include "game/shell/AppInfo.h"
-#include "game/shell/AssetPaths.h"
-#include "game/shell/SoundManager.h"
+#include "game/shell/GameState.h"
 #include "game/shell/UserData.h"
 
 namespace sim {
@@ -34,14 +29,6 @@ namespace {
 
 // Stands for the game's server; the scripted transport answers every document at once.
 const std::string kServerBase = "http://sim.velinora";
-
-void resetGameSingletons() {
-    ExpManager::getInstance()->reset();
-    HPManager::getInstance()->reset();
-    SoundManager::getInstance()->reset();
-    AdManager::getInstance()->clear();
-    AppInfo::createAppInfo("");
-}
 
 }  // namespace
 
@@ -89,7 +76,7 @@ bool SimGame::install(const SimGameOptions& options) {
     }
 
     vl::KeyValueStore::getInstance().open(folder_ + "/velinora.db");
-    resetGameSingletons();
+    resetGameState();
     // The splash keeps the version-1 rules for a player whose second story of the first chapter is
     // released; the first chapter has one story, so the flag changes nothing else.
     if (!options.version2) UserData::getInstance()->setReleaseChapterStory(0, 2, true);
@@ -127,7 +114,7 @@ SimGame::~SimGame() {
     vl::JavaBridge::setBackend(nullptr);
     vl::AudioEngine::setBackend(nullptr);
     vl::AnimPackRegistry::getInstance().removeAllPacks();
-    resetGameSingletons();
+    resetGameState();
     vl::KeyValueStore::getInstance().close();
     vl::FileUtils& files = vl::FileUtils::getInstance();
     files.setDefaultRoot("");
@@ -150,10 +137,10 @@ double SimGame::now() const {
 }
 
 void SimGame::away(double seconds) {
-    app_->applicationDidEnterBackground();
+    app_->enterBackground();
     vl::Clock::advance(seconds);
     away_ += seconds;
-    app_->applicationWillEnterForeground();
+    app_->enterForeground();
 }
 
 void SimGame::tapAt(vl::Vec2 world) {

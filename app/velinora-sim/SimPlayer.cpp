@@ -67,7 +67,7 @@ class Player {
     bool lastWasStory_ = false;
     double sceneSince_ = 0;
     bool backFromStory_ = false;
-    std::set<vl::Scene*> animationsSeen_;
+    std::set<int> animationsSeen_;  // chapters
     int actions_ = 0;
     double heartsBy_[kChapters] = {};
     bool emptyTapDone_ = false;
@@ -181,11 +181,12 @@ void Player::read(StoryScene* story) {
 }
 
 void Player::watchRelease(ChapterScene* memories) {
-    if (!animationsSeen_.count(memories)) {
+    int chapter = ExpManager::getInstance()->getCurrentChapter();
+    if (!animationsSeen_.count(chapter)) {
         for (vl::Node* child : memories->getChildren())
             if (dynamic_cast<vl::AnimPlayer*>(child)) {
-                animationsSeen_.insert(memories);
-                r_.releaseAnimations.push_back(ExpManager::getInstance()->getCurrentChapter());
+                animationsSeen_.insert(chapter);
+                r_.releaseAnimations.push_back(chapter);
                 break;
             }
     }

@@ -18,11 +18,8 @@
 #include "engine/core/Log.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Settings.h"
-#include "game/ads/AdManager.h"
 #include "game/main/MainScene.h"
-#include "game/rules/ExpManager.h"
-#include "game/rules/HPManager.h"
-#include "game/shell/SoundManager.h"
+#include "game/shell/GameState.h"
 #include "tests/desktop/DesktopFixture.h"
 
 namespace desktoptest {
@@ -148,10 +145,7 @@ uint64_t frameOf(const std::string& line) {
 // settings, no store open (the run opens its own data folder's).
 void forgetGame(const TempDir& scratch) {
     vl::KeyValueStore::getInstance().open(scratch.file("unmade/velinora.db"));
-    ExpManager::getInstance()->reset();
-    HPManager::getInstance()->reset();
-    SoundManager::getInstance()->reset();
-    AdManager::getInstance()->clear();
+    resetGameState();
     vl::KeyValueStore::getInstance().close();
     vl::Settings::getInstance().clear();
 }
