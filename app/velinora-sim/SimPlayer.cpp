@@ -396,6 +396,7 @@ PlayResult Player::run() {
     trackChapter();
     notePoint(true);
     r_.stoppedBecause = stop_;
+    r_.version2 = UserData::getInstance()->getAppVersion2();
     r_.gameSeconds = g_.now();
     r_.frames = int(vl::Director::getInstance()->getTotalFrames());
     return r_;

@@ -48,6 +48,7 @@ struct ExpPoint {
 
 struct PlayResult {
     bool finished = false;  // the story ended and the player is back on the main screen
+    bool version2 = false;  // the rules in force at the end ("app_version_2")
     std::string stoppedBecause;
     double gameSeconds = 0;
     std::vector<ChapterStats> chapters;
