@@ -148,7 +148,7 @@ int runDesktop(const DesktopOptions& options, const AppFactory& makeApp, const s
             app = makeApp();
             code = offscreen ? runOffscreen(backend, *app, options, *network, script) : backend.run(*app);
             backend.setInputSeam(nullptr);
-            if (recorder) recorder->finish();
+            if (recorder) recorder->finish(backend.quitRequested());
         }
     }
     // The transport goes (joining its worker) before the server it may still be talking to.

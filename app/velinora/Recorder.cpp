@@ -83,10 +83,10 @@ std::shared_ptr<vl::HttpTransport> Recorder::wrap(std::shared_ptr<vl::HttpTransp
     return std::make_shared<RecordingTransport>(std::move(inner), *this);
 }
 
-void Recorder::finish() {
+void Recorder::finish(bool closed) {
     if (finished_) return;
     finished_ = true;
-    writer_.writeEnd(frame_);
+    writer_.writeEnd(frame_, closed);
 }
 
 void Recorder::received(const vl::SdlInput& input) {

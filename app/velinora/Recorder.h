@@ -22,8 +22,8 @@ class Recorder : public vl::SdlInputSeam {
     // A transport that hands each answer of `inner` to the game at the start of a frame, and writes
     // it with that frame.
     std::shared_ptr<vl::HttpTransport> wrap(std::shared_ptr<vl::HttpTransport> inner);
-    // Writes the end line.
-    void finish();
+    // Writes the end line; `closed` when the player closed the window.
+    void finish(bool closed = false);
 
     void frameStarted(vl::SdlBackend&) override { ++frame_; }
     void received(const vl::SdlInput& input) override;

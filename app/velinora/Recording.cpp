@@ -268,8 +268,10 @@ void RecordingWriter::write(const RecordedAnswer& rec) {
     frameLine(rec.frame, "http", o["http"], o);
 }
 
-void RecordingWriter::writeEnd(uint64_t frames) {
-    frameLine(frames, "end", picojson::value(true), {});
+void RecordingWriter::writeEnd(uint64_t frames, bool closed) {
+    picojson::object rest;
+    rest["closed"] = picojson::value(closed);
+    frameLine(frames, "end", picojson::value(true), rest);
 }
 
 bool readRecording(const std::string& path, Recording& out, std::string& error) {
@@ -308,9 +310,10 @@ bool readRecording(const std::string& path, Recording& out, std::string& error) 
             ok = readInput(line, frame, out, why);
         else if (line.has("http"))
             ok = readAnswer(line, frame, out, why);
-        else if (line.has("end"))
+        else if (line.has("end")) {
             ended = true;
-        else
+            vl::jsonGetBool(v, "closed", out.closed);  // absent: not closed
+        } else
             return fail("a line is an \"input\", an \"http\" answer or the \"end\"");
         if (!ok) return fail(why);
     }

@@ -49,6 +49,7 @@ struct Recording {
     std::vector<RecordedInput> inputs;
     std::vector<RecordedAnswer> answers;
     uint64_t endFrame = 0;  // frames the play ran
+    bool closed = false;    // the play ended with the window closed (the game's orderly end)
 };
 
 // Writes a recording line by line, each line flushed at once.
@@ -58,7 +59,7 @@ class RecordingWriter {
     void writeHeader(const Recording& header);
     void write(const RecordedInput& input);
     void write(const RecordedAnswer& answer);
-    void writeEnd(uint64_t frames);
+    void writeEnd(uint64_t frames, bool closed);
 
   private:
     std::ofstream out_;

@@ -163,18 +163,28 @@ void configure(const Recording& recording, const std::string& assetsDir, const s
     for (const auto& [key, value] : recording.settings) settings.set(key, value);
 }
 
-int play(vl::SdlBackend& backend, vl::Application& app, ReplaySeam& seam, const DesktopOptions& options,
-         bool offscreen) {
-    if (!offscreen) {
-        backend.run(app);
-    } else {
-        backend.launch(app);
-        while (!backend.quitRequested()) backend.frame(vl::SdlBackend::kFrameSeconds);
+// Frames of 1/60 s until the recording ends, paced to real time in a window. The backend's own loop
+// is not used: a window that goes away there waits for the player, and the player has no say here.
+void playFrames(vl::SdlBackend& backend, bool paced) {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    while (!backend.quitRequested()) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        backend.frame(vl::SdlBackend::kFrameSeconds);
+        double wait = vl::SdlBackend::kFrameSeconds - double(SDL_GetPerformanceCounter() - start) / frequency;
+        if (paced && wait > 0) SDL_Delay(Uint32(wait * 1000));
     }
+}
+
+int play(vl::SdlBackend& backend, vl::Application& app, ReplaySeam& seam, const Recording& recording,
+         const DesktopOptions& options, bool offscreen) {
+    backend.launch(app);
+    playFrames(backend, !offscreen);
     if (seam.diverged()) return kReplayDiverged;
     vl::log(vl::LogLevel::Info, "replay", "played " + std::to_string(seam.frame()) + " frames");
-    if (!options.screenshot.empty() && !backend.writeScreenshot(options.screenshot)) return 1;
-    return 0;
+    bool shot = options.screenshot.empty() || backend.writeScreenshot(options.screenshot);
+    // A play that ended with the window closed ends the same way: the game leaves for the background.
+    if (recording.closed) vl::Director::getInstance()->end();
+    return shot ? 0 : 1;
 }
 
 }  // namespace
@@ -210,7 +220,7 @@ int runReplay(const DesktopOptions& options, const AppFactory& makeApp, const st
             vl::Random::seed(recording.seed);
             backend.setInputSeam(&seam);
             app = makeApp();
-            code = play(backend, *app, seam, options, offscreen);
+            code = play(backend, *app, seam, recording, options, offscreen);
             backend.setInputSeam(nullptr);
         }
     }
