@@ -18,7 +18,8 @@ namespace {
 using FirstScene = SplashScene;
 
 constexpr float kDesignWidth = 640.0f;
-constexpr char kDesktopTitle[] = "My Game";
+// The window title on a desktop, where the engine has no view of its own yet.
+constexpr char kDesktopTitle[] = "ヴェリノーラ";
 
 }  // namespace
 
