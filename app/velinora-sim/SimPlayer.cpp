@@ -33,6 +33,10 @@ constexpr double kStoryStuckSeconds = 600;
 constexpr uint64_t kFrameBudget = 20'000'000;
 // The exp curve keeps a point every this much exp.
 constexpr double kExpPointStep = 10;
+// Presses in a row that change nothing (no exp, no tap counted) mean something covers the button.
+constexpr int kFruitlessPresses = 200;
+// The desktop's pretend rewarded video, shown over the running scene.
+constexpr char kVideoAdName[] = "tag_desktop_video_ad";
 
 MainScene* mainLayer(vl::Scene* scene) {
     for (vl::Node* child : scene->getChildren())
@@ -69,6 +73,8 @@ class Player {
     bool backFromStory_ = false;
     std::set<int> animationsSeen_;  // chapters
     int actions_ = 0;
+    int fruitless_ = 0;
+    bool inVideo_ = false;
     double heartsBy_[kChapters] = {};
     bool emptyTapDone_ = false;
     int settledAtEnd_ = 0;
@@ -223,7 +229,6 @@ bool Player::answerDialog(MainScene* main) {
         vl::Node* cancel = vl::findNodeByName(dialog, CustomDialog::kCancelButtonName);
         vl::Node* ok = vl::findNodeByName(dialog, CustomDialog::kOKButtonName);
         if (play && watches) {
-            ++cur_.videosWatched;
             g_.tap(play);
         } else if (cancel) {
             g_.tap(cancel);
@@ -296,6 +301,11 @@ void Player::tapOrHold(MainScene* main) {
     }
     cur_.taps += main->getTapCount() - tapsBefore;
     countHearts(chapterBefore, expBefore, fever);
+    bool changed = main->getTapCount() != tapsBefore || exp->getCurrentChapter() != chapterBefore ||
+                   exp->getCurrentExp() != expBefore;
+    fruitless_ = changed ? 0 : fruitless_ + 1;
+    if (fruitless_ >= kFruitlessPresses)
+        stop_ = "the tap button does nothing; the screen is\n" + vl::dumpNodeTree(g_.scene());
     notePoint();
 }
 
@@ -312,6 +322,13 @@ void Player::countHearts(int chapterBefore, double expBefore, bool fever) {
 }
 
 void Player::onMain(MainScene* main) {
+    if (vl::findNodeByName(g_.scene(), kVideoAdName)) {  // a rewarded video plays to its end
+        if (!inVideo_) ++cur_.videosWatched;
+        inVideo_ = true;
+        g_.frames(30);
+        return;
+    }
+    inVideo_ = false;
     if (backFromStory_) {
         backFromStory_ = false;
         g_.frames(1);  // the pop takes effect and the screen becomes visible
