@@ -1,6 +1,7 @@
 // The whole game, played: a fresh install, headless, from the splash with the shipped documents
 // through all ten chapters to the ending and the staff roll, by a player who taps, holds, reads
-// every story and leaves the app until the gauge is full whenever it is empty.
+// every story, watches the rewarded video whenever the empty gauge brings one on offer, and else
+// leaves the app until the gauge is full.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +48,9 @@ TEST(Playthrough, AFreshInstallPlaysAllTenChaptersToTheEnd) {
     sim::SimGame game(options);
     ASSERT_TRUE(game.ok()) << game.error();
 
-    sim::PlayResult r = sim::playThrough(game, sim::PlayerOptions());
+    sim::PlayerOptions player;
+    player.strategy = sim::Strategy::WatchesVideos;
+    sim::PlayResult r = sim::playThrough(game, player);
 
     ASSERT_TRUE(r.finished) << r.stoppedBecause << " at " << r.gameSeconds << " s, chapter "
                             << ExpManager::getInstance()->getCurrentChapter();
@@ -70,10 +73,13 @@ TEST(Playthrough, AFreshInstallPlaysAllTenChaptersToTheEnd) {
     int taps = 0;
     for (const sim::ChapterStats& c : r.chapters) {
         EXPECT_EQ(c.heartsSpent, ExpManager::getInstance()->getChapterExp(c.chapter)) << c.chapter;
-        EXPECT_GT(c.waits, 0) << "the gauge runs out in every chapter";
+        EXPECT_GT(c.waits + c.videosWatched, 0) << "the gauge runs out in every chapter";
         taps += c.taps;
     }
-    std::printf("played %.1f h of game time in %d frames, %d taps\n", r.gameSeconds / 3600, r.frames, taps);
+    int videos = 0;
+    for (const sim::ChapterStats& c : r.chapters) videos += c.videosWatched;
+    std::printf("played %.1f h of game time in %d frames, %d taps, %d videos\n", r.gameSeconds / 3600,
+                r.frames, taps, videos);
 }
 
 }  // namespace
