@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-ipafont-gothic
   python3 python3-pil sox ffmpeg
   xvfb xdotool imagemagick strace bc  # strace and bc: tools/measure_window.sh
+  python3-matplotlib
 )
 
 SUDO=""
