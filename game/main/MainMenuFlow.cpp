@@ -5,14 +5,18 @@
 #include "engine/core/Log.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
+#include "game/ads/AdInterstitial.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdMovie.h"
+#include "game/ads/AdWall.h"
 #include "game/bonus/Bonus.h"
 #include "game/bonus/CustomDialog.h"
 #include "game/main/MainScene.h"
 #include "game/main/Tutorial.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
+#include "game/settings/SettingScene.h"
+#include "game/settings/WebViewScene.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/AppInfo.h"
 #include "game/shell/LaunchLeaveTime.h"
@@ -355,6 +359,12 @@ void MainMenuFlow::onKeyReleased(vl::KeyCode code) {
 // ---- Screens of other subsystems, filled when they are built ----
 
 namespace {
+bool pushScreen(vl::Scene* screen) {
+    if (!screen) return false;
+    vl::Director::getInstance()->pushScene(screen);
+    return true;
+}
+
 bool notThereYet(const std::string& what) {
     vl::log(vl::LogLevel::Info, MainMenuFlow::kLaterLogTag, what + ": not there yet");
     return false;
@@ -366,19 +376,19 @@ bool MainMenuFlow::openBonusScreen() {
 }
 
 bool MainMenuFlow::openSettingScreen() {
-    return notThereYet("settings screen");
+    return pushScreen(SettingScene::create());
 }
 
 bool MainMenuFlow::openWebPage(const std::string& title, const std::string& url) {
-    return notThereYet("web page \"" + title + "\" " + url);
+    return pushScreen(WebViewScene::createWithUrl(title, url));
 }
 
 bool MainMenuFlow::showWallAd() {
-    return notThereYet("ad wall");
+    return AdWall::getInstance()->showWallAd(&screen);
 }
 
 bool MainMenuFlow::showInterstitialAd() {
-    return notThereYet("interstitial");
+    return AdInterstitial::getInstance()->showInterstitialAd();
 }
 
 bool MainMenuFlow::openShareDialog(const IncentiveCallback&) {

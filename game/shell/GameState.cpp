@@ -1,7 +1,9 @@
 #include "game/shell/GameState.h"
 
+#include "game/ads/AdInterstitial.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdMovie.h"
+#include "game/ads/AdWall.h"
 #include "game/ads/sdk/AdColonyAgent.h"
 #include "game/ads/sdk/InterstitialModule.h"
 #include "game/rules/ExpManager.h"
@@ -20,6 +22,8 @@ void resetGameState() {
     AdManager::getInstance()->clear();
     // Made again, with its set-up, on next use; its subscriptions went with the director's reset.
     AdMovie::destroyInstance();
+    AdInterstitial::destroyInstance();
+    AdWall::destroyInstance();
     // The ad SDK modules and the interstitial spot's registrar, which a platform installs.
     AdColonyAgent::setInstance(nullptr);
     NendInterstitialModule::setModule(nullptr);

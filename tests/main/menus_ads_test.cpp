@@ -2,6 +2,10 @@
 // time it becomes visible (interstitial, share offer, staff roll).
 #include <gtest/gtest.h>
 
+#include "game/ads/AdWall.h"
+#include "game/ads/sdk/InterstitialModule.h"
+#include "game/settings/SettingScene.h"
+#include "game/settings/WebViewScene.h"
 #include "game/shell/SoundManager.h"
 #include "tests/main/IncentivesFixture.h"
 
@@ -56,9 +60,11 @@ TEST_F(MenusTest, FooterButtonsActOnlyWhileTheTapLoopIsIdleAndHeaderButtonsAlway
     harness_->tap(on("fotter_btn_2"));
     EXPECT_TRUE(logged("bonus screen: not there yet"));
     harness_->tap(on("fotter_btn_3"));
-    EXPECT_TRUE(logged("ad wall: not there yet"));
+    EXPECT_EQ(on(AdWall::kWallName), nullptr) << "no wall network is configured";
     harness_->tap(on(MainMenuFlow::kSettingButtonName));
-    EXPECT_TRUE(logged("settings screen: not there yet"));
+    EXPECT_NE(onTop<SettingScene>(), nullptr);
+    vl::Director::getInstance()->popScene();
+    harness_->frame();
     harness_->tap(on("fotter_btn_1"));
     EXPECT_EQ(menuSounds(), 3);
     EXPECT_NE(onTop<ChapterScene>(), nullptr) << "the memories screen";
@@ -106,16 +112,22 @@ TEST_F(MenusTest, BannerAlwaysAndIconsFromTheThirdStoryOfTheSecondChapterAreMade
 }
 
 TEST_F(MenusTest, InterstitialIsAskedForOnEveryFourthVisitOnceTheSecondChaptersThirdStoryIsOut) {
+    // Counts the interstitials nend is asked to show.
+    struct CountingModule : InterstitialModule {
+        explicit CountingModule(int& shown) : shown(shown) {}
+        void registerSpot(const std::string&, const std::vector<std::string>&) override {}
+        void show(const std::string&) override { ++shown; }
+        int& shown;
+    };
     for (bool released : {false, true}) {
         restart();
-        store()->setReleaseChapterStory(1, 3, released);
-        startMain();
-        for (int visit = 2; visit <= 8; ++visit) visitAgain();
-        const std::string& text = log_.text();
         int asked = 0;
-        for (size_t at = text.find("interstitial: not there yet", logMark_); at != std::string::npos;
-             at = text.find("interstitial: not there yet", at + 1))
-            ++asked;
+        adDocument_ = adConfiguration(false);
+        adDocument_.replace(adDocument_.find(R"("interstitial": {})"), 18, R"("interstitial": {"nend": 1})");
+        store()->setReleaseChapterStory(1, 3, released);
+        startMain();  // the first visit; the desktop's modules are in place from here
+        NendInterstitialModule::setModule(std::make_unique<CountingModule>(asked));
+        for (int visit = 2; visit <= 8; ++visit) visitAgain();
         EXPECT_EQ(asked, released ? 2 : 0) << "released " << released;
     }
 }
@@ -178,8 +190,12 @@ TEST_F(MenusTest, StaffRollIsOpenedAtStoryEndUntilItCouldBeShown) {
     store()->setStoryEndFlag(true);
     store()->setEndingEndFlag(false);
     startMain();
-    EXPECT_TRUE(logged("web page \"スタッフロール\" http://velinora.test/velinora/other/staffloal.html"));
-    EXPECT_FALSE(store()->getEndingEndFlag()) << "not used up while the web page screen is not there";
+    WebViewScene* page = onTop<WebViewScene>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getWebView()->getURL(), "http://velinora.test/velinora/other/staffloal.html");
+    EXPECT_TRUE(store()->getEndingEndFlag());
+    vl::Director::getInstance()->popScene();
+    EXPECT_EQ(onTop<WebViewScene>(), nullptr) << "shown once";
 }
 
 }  // namespace
