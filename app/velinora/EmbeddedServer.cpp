@@ -29,6 +29,13 @@ bool EmbeddedServer::start(const std::string& folder, std::string& error) {
     }
     server_->set_file_extension_and_mimetype_mapping("json", "application/json; charset=utf-8");
     server_->set_file_extension_and_mimetype_mapping("html", "text/html; charset=utf-8");
+    // One request per connection: the web pages' client keeps connections open, which would hold
+    // up stop(), and so the end of the run, for the keep-alive time-out.
+    server_->set_keep_alive_max_count(1);
+    // A page's client also opens connections ahead of a click, which may never carry a request: a
+    // worker waiting on one gives up after a second (a loopback request arrives at once).
+    server_->set_keep_alive_timeout(1);
+    server_->set_read_timeout(1, 0);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) {
         error = "cannot bind a loopback port";

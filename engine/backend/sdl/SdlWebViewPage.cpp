@@ -132,7 +132,6 @@ SdlWebPage::SdlWebPage(WebView* owner, std::weak_ptr<SdlOverlays> overlays,
     if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window_)))
         gtk_widget_set_visual(window_, rgba);
     gtk_widget_set_app_paintable(window_, TRUE);
-    gtk_window_set_default_size(GTK_WINDOW(window_), kFirstSide, kFirstSide);
     // Pages share one web process: each new view is related to one that lives.
     SdlWebPage* sibling = host->anyPage();
     if (sibling) {
@@ -144,6 +143,8 @@ SdlWebPage::SdlWebPage(WebView* owner, std::weak_ptr<SdlOverlays> overlays,
     }
     GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
+    // The view's request sizes the window (a window's default size would also be its least).
+    gtk_widget_set_size_request(GTK_WIDGET(view_), kFirstSide, kFirstSide);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "damage-event", G_CALLBACK(onDamageEvent), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);

@@ -1,0 +1,110 @@
+// The game's web pages as a player meets them in the desktop window: the ad wall, a banner and the
+// staff roll, real pages from the bundled server/ folder served by the embedded server.
+#include <memory>
+#include <string>
+
+#include "app/velinora/DesktopRunner.h"
+#include "app/velinora/EmbeddedServer.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Settings.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/AdWall.h"
+#include "game/settings/WebViewScene.h"
+#include "game/shell/AssetPaths.h"
+#include "tests/desktop/WebPageFixture.h"
+
+namespace desktoptest {
+namespace {
+
+using vl::Vec2;
+
+class WebGameTest : public WebPageTest {
+  protected:
+    void SetUp() override {
+        WebPageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        vl::FileUtils& files = vl::FileUtils::getInstance();
+        files.setDefaultRoot(desktop::defaultAssetsDir());
+        addAssetSearchPaths(files);
+        std::string error;
+        ASSERT_TRUE(server_.start(desktop::defaultServerDir(), error)) << error;
+        vl::Settings::getInstance().set("server_base", server_.base());
+        ASSERT_TRUE(AdManager::getInstance()->parse(
+            R"({"camouflage": false, "icon_wall_camo": false, "banner": {"webview": 1}, "icon": {},)"
+            R"( "interstitial": {}, "wall": {"adcrops": 1}, "movie": {}})"));
+    }
+    void TearDown() override {
+        WebPageTest::TearDown();
+        AdManager::getInstance()->clear();
+        vl::Settings::getInstance().clear();
+        vl::FileUtils::getInstance().setDefaultRoot("");
+        vl::FileUtils::getInstance().clearSearchPaths();
+        server_.stop();
+    }
+    // Pixels of a world rectangle that pass `test`.
+    int pixelsIn(const vl::Rect& world, const std::function<bool(vl::Color4B)>& test) {
+        SDL_Surface* frame = backend_->captureFrame();
+        int count = 0;
+        for (float y = world.getMinY(); y < world.getMaxY(); y += 2)
+            for (float x = world.getMinX(); x < world.getMaxX(); x += 2)
+                count += test(pixelAt(frame, worldToFrame(Vec2(x, y))));
+        SDL_FreeSurface(frame);
+        return count;
+    }
+
+    desktop::EmbeddedServer server_;
+};
+
+// The close button of the bundled wall page, in the top right corner (tools/assets/vlart/server_docs.py).
+const Vec2 kCloseButton(640 - 76, 1136 - 44);
+const vl::Color4B kClosePink(229, 102, 143, 255);
+
+TEST_F(WebGameTest, TheWallShowsItsCloseButtonByScriptAndAClickOnItThroughSdlClosesIt) {
+    // The page by itself keeps its close button hidden.
+    vl::WebView* plain = page(server_.base() + AdWall::kAdcropsPath);
+    plain->setContentSize(vl::Size(640, 1136));
+    plain->setPosition(Vec2(320, 568));
+    ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
+    EXPECT_PRED2(near, pixel(kCloseButton + Vec2(40, 0)), vl::Color4B(255, 244, 248, 255));
+    plain->removeFromParent();
+
+    ASSERT_TRUE(AdWall::getInstance()->showWallAd(scene_));
+    ASSERT_NE(scene_->getChildByName(AdWall::kWallName), nullptr);
+    ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
+    EXPECT_PRED2(near, pixel(kCloseButton + Vec2(40, 0)), kClosePink) << "the script showed the button";
+
+    click(kCloseButton);
+    ASSERT_TRUE(framesUntil([this] { return scene_->getChildByName(AdWall::kWallName) == nullptr; }));
+    backend_->frame();
+    EXPECT_PRED2(near, pixel(kCloseButton), kGameRed) << "the game shows again where the wall was";
+}
+
+TEST_F(WebGameTest, ABannerShowsItsPageNotAPanel) {
+    AdManager::getInstance()->showBannerAd(scene_, Vec2(320, 50), "banner");
+    ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
+    // The banner's pink gradient box; the panel has no pink, the game under it is red.
+    const int pink = pixelsIn(vl::Rect(0, 0, 640, 100), [](vl::Color4B c) {
+        return c.r > 235 && c.g > 150 && c.g < 225 && c.b > 180 && c.b < 240 && c.b > c.g;
+    });
+    EXPECT_GT(pink, 640 * 100 / 4 / 20) << "at least a twentieth of the banner";
+}
+
+TEST_F(WebGameTest, TheStaffRollScreenShowsTheStaffRollsText) {
+    WebViewScene* screen =
+        WebViewScene::createWithUrl("スタッフロール", server_.base() + "/velinora/other/staffloal.html");
+    ASSERT_NE(screen, nullptr);
+    vl::Director::getInstance()->pushScene(screen);
+    ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
+    ASSERT_EQ(finished_.size(), 0u) << "the screen's own view, not the fixture's";
+    const vl::Rect page = screen->getWebView()->getBoundingBox();
+    // The heading's pink and the names' grey, drawn as text over the page's pale background.
+    const int heading = pixelsIn(page, [](vl::Color4B c) { return near(c, kClosePink); });
+    const int names = pixelsIn(page, [](vl::Color4B c) {
+        return std::abs(c.r - 111) < 30 && std::abs(c.g - 118) < 30 && std::abs(c.b - 127) < 30;
+    });
+    EXPECT_GT(heading, 20);
+    EXPECT_GT(names, 100);
+}
+
+}  // namespace
+}  // namespace desktoptest
