@@ -23,6 +23,8 @@ constexpr float kCodeTitleFontSize = 31;
 constexpr float kCodeTitleBelowPanelTop = 40;
 constexpr float kCodeFontSize = 20;
 const vl::Size kCodeFieldSize(500, 60);
+// The text starts this far inside the field's picture, as on a phone's input box.
+constexpr float kCodeTextInset = 20;
 constexpr float kCodeFieldAboveCentre = 50;
 constexpr float kPanelAboveCentre = 15;
 constexpr float kDialogButtonGap = 15;
@@ -161,7 +163,8 @@ void SettingScene::showCodeDialog() {
     box->setPosition(w / 2, h / 2 + kCodeFieldAboveCentre);
     layer->addChild(box, 0);
     vl::TextField* field =
-        vl::TextField::create("コードを入力", ScreenLook::kFont, kCodeFontSize, kCodeFieldSize);
+        vl::TextField::create("コードを入力", ScreenLook::kFont, kCodeFontSize,
+                              vl::Size(kCodeFieldSize.width - 2 * kCodeTextInset, kCodeFieldSize.height));
     field->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
     field->setPosition(box->getPosition());
     field->setTextColor(kWhite);
