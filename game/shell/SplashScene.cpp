@@ -8,7 +8,6 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Sprite.h"
 #include "game/ads/AdManager.h"
-#include "game/ads/AdMovie.h"
 #include "game/bonus/CustomDialog.h"
 #include "game/main/MainScene.h"
 #include "game/rules/ExpManager.h"

@@ -115,5 +115,49 @@ TEST(SdlRenderer, PixelsLandWhereTheRecordedLayoutPutsThem) {
     SDL_FreeSurface(frame);
 }
 
+// Full hinting collapses a thin underscore to nothing at some sizes, and a line box shorter than
+// the face's descent cuts it off; both left labels without their underscores.
+TEST(SdlRenderer, UnderscoresAreDrawnInsideTheLineBoxTheLabelMeasured) {
+    auto backend = offscreenBackend(vl::Size(640, 1136));  // one frame pixel per design unit
+    ASSERT_TRUE(backend->ok()) << backend->error();
+    const float sizes[] = {16, 18, 20, 24, 25, 27, 28, 29, 37, 40};
+    auto* scene = vl::Scene::create();
+    float y = 40;
+    for (float size : sizes) {
+        auto* label = vl::Label::createWithTTF("__", kFont, size);
+        label->setAnchorPoint(Vec2(0, 0));
+        label->setPosition(Vec2(100, y));
+        scene->addChild(label);
+        y += label->getContentSize().height + 40;
+    }
+    vl::Director::getInstance()->runWithScene(scene);
+    backend->frame();
+    vl::RecordingRenderer recorder;
+    scene->visit(recorder, vl::Affine::identity());
+    ASSERT_EQ(recorder.commands().size(), std::size(sizes));
+    SDL_Surface* frame = backend->captureFrame();
+    ASSERT_NE(frame, nullptr);
+
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        Rect box = recorder.commands()[i].world;
+        // Frame rows run down; the box's top is its max y.
+        int top = int(std::lround(worldToFrame(Vec2(0, box.getMaxY())).y));
+        int bottom = int(std::lround(worldToFrame(Vec2(0, box.getMinY())).y));
+        int left = int(box.getMinX()), inkRight = -1, inkInBox = 0, inkOutside = 0;
+        for (int py = top - 10; py < bottom + 10; ++py)
+            for (int px = left - 10; px < int(box.getMaxX()) + 10; ++px) {
+                if (pixelAt(frame, Vec2(float(px), float(py))).r < 64) continue;
+                bool inside = py >= top && py < bottom && px >= left && px < int(std::ceil(box.getMaxX()));
+                (inside ? inkInBox : inkOutside) += 1;
+                inkRight = std::max(inkRight, px);
+            }
+        EXPECT_GT(inkInBox, 0) << "no underscore at " << sizes[i];
+        EXPECT_EQ(inkOutside, 0) << "ink outside the line box at " << sizes[i];
+        // The ink reaches to where the label measured the line to end.
+        EXPECT_NEAR(float(inkRight + 1), box.getMaxX(), 2.0f) << sizes[i];
+    }
+    SDL_FreeSurface(frame);
+}
+
 }  // namespace
 }  // namespace desktoptest

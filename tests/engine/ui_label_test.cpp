@@ -13,7 +13,8 @@ namespace {
 using uitest::kJapaneseFont;
 using LabelTest = uitest::UiTest;
 
-// Width and line height measured directly with FreeType: hinted advances plus kerning.
+// Width and line height measured directly with FreeType: lightly hinted advances plus kerning, and
+// a line from the ascender down to the descender.
 struct Measured {
     float width, lineHeight;
 };
@@ -27,7 +28,7 @@ Measured measureWithFreeType(const std::u32string& text, float size) {
     FT_UInt previous = 0;
     for (char32_t c : text) {
         FT_UInt index = FT_Get_Char_Index(face, c);
-        FT_Load_Glyph(face, index, FT_LOAD_DEFAULT);
+        FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT);
         width += face->glyph->advance.x;
         if (previous && FT_HAS_KERNING(face)) {
             FT_Vector k;
@@ -36,7 +37,7 @@ Measured measureWithFreeType(const std::u32string& text, float size) {
         }
         previous = index;
     }
-    Measured m{float(width) / 64, float(face->size->metrics.height) / 64};
+    Measured m{float(width) / 64, float(face->size->metrics.ascender - face->size->metrics.descender) / 64};
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
     return m;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/backend/sdl/SdlTextSurface.h"
 #include "engine/core/Log.h"
 
 namespace vl {
@@ -159,10 +160,8 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& fontPath, in
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    TTF_Font* f = font(fontPath, pixelSize);
-    if (!f) return nullptr;
     // Rendered white so one texture serves every colour and opacity.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface = renderTextLine(fontPath, pixelSize, line);
     if (!surface) return nullptr;
     TextEntry entry;
     entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
