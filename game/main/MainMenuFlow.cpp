@@ -13,6 +13,8 @@
 #include "game/main/Tutorial.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
+#include "game/settings/SettingScene.h"
+#include "game/settings/WebViewScene.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/AppInfo.h"
 #include "game/shell/LaunchLeaveTime.h"
@@ -366,11 +368,17 @@ bool MainMenuFlow::openBonusScreen() {
 }
 
 bool MainMenuFlow::openSettingScreen() {
-    return notThereYet("settings screen");
+    SettingScene* settings = SettingScene::create();
+    if (!settings) return false;
+    vl::Director::getInstance()->pushScene(settings);
+    return true;
 }
 
 bool MainMenuFlow::openWebPage(const std::string& title, const std::string& url) {
-    return notThereYet("web page \"" + title + "\" " + url);
+    WebViewScene* page = WebViewScene::createWithUrl(title, url);
+    if (!page) return false;
+    vl::Director::getInstance()->pushScene(page);
+    return true;
 }
 
 bool MainMenuFlow::showWallAd() {
