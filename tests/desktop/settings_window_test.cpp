@@ -1,7 +1,8 @@
-// The settings screen and the staff roll in the real window, off-screen: the menu, the gift-code
-// dialog with a code typed through SDL's text input, and the staff roll in the web page screen, each
-// opened with the mouse. With VELINORA_SHOTS_DIR set the three pictures are kept there (the README's
-// pictures come from `VELINORA_SHOTS_DIR=docs`).
+// The settings screen and the staff roll in the real window, off-screen: the settings screen opened
+// with the main screen's button, its menu, the gift-code dialog with a code typed through SDL's text
+// input, and the staff roll in the web page screen, each opened with the mouse. With
+// VELINORA_SHOTS_DIR set the three pictures are kept there (the README's pictures come from
+// `VELINORA_SHOTS_DIR=docs`).
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/ui/TextField.h"
+#include "game/main/MainMenuFlow.h"
 #include "game/main/MainScene.h"
 #include "game/settings/SettingScene.h"
 #include "game/settings/WebViewScene.h"
@@ -91,7 +93,10 @@ TEST(DesktopSettings, SettingsGiftCodeAndStaffRollAreDrawnAndAnswerTheMouse) {
             ASSERT_NE(mainScreen, nullptr) << "no main screen within " << kMainScreenDeadline << " s";
             run.runFor(0.5);
 
-            vl::Director::getInstance()->pushScene(SettingScene::create());
+            MainScene* main = nullptr;
+            for (vl::Node* child : mainScreen->getChildren())
+                if (!main) main = dynamic_cast<MainScene*>(child);
+            pushMouse(window, main->getChildByName(MainMenuFlow::kSettingButtonName));
             run.runFor(0.5);
             auto* settings = dynamic_cast<SettingScene*>(onTop());
             ASSERT_NE(settings, nullptr);
