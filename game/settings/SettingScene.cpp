@@ -44,7 +44,7 @@ vl::EventDispatcher* dispatcher() {
 
 // The share on Twitter is the share flow's; until it is in the game the button only says so.
 void shareOnTwitter() {
-    vl::logWarning("later", "share on Twitter: not there yet");
+    vl::log(vl::LogLevel::Info, "later", "share on Twitter: not there yet");
 }
 
 }  // namespace
