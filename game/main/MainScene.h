@@ -99,6 +99,9 @@ class MainScene : public vl::Layer {
     void updateHeartGauge();
     vl::ClippingNode* createHeartClipping();
     vl::Sprite* createHeartFrame();
+    // Fit a gauge pair (new or kept) to the current heart and the tap button.
+    void fitHeartClipping(vl::ClippingNode* clipping);
+    void placeHeartFrame(vl::Sprite* frame);
     void animHeart();
 
     // Taps.
