@@ -14,6 +14,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   fonts-ipafont-gothic
   python3 python3-pil sox ffmpeg
+  openssl
 )
 
 SUDO=""
