@@ -15,6 +15,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/Settings.h"
+#include "game/shell/BuildSettings.h"
 
 namespace desktop {
 namespace {
@@ -50,7 +51,7 @@ void configureFiles(const DesktopOptions& options, const std::string& assetsDir)
     vl::FileUtils& files = vl::FileUtils::getInstance();
     files.setDefaultRoot(assetsDir);
     if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
-    if (files.isFileExist("settings.json")) vl::Settings::getInstance().load("settings.json");
+    if (files.isFileExist(kBuildSettingsFile)) loadBuildSettings();
 }
 
 // Points "server_base" at the configured server, else at the embedded one (started here).
@@ -102,7 +103,8 @@ std::string defaultServerDir() {
 std::string configuredServerBase(const DesktopOptions& options) {
     if (!options.serverBase.empty()) return options.serverBase;
     if (const char* env = std::getenv("VELINORA_SERVER_BASE"); env && *env) return env;
-    return vl::Settings::getInstance().getString("server_base");
+    // The settings file names the phone's server; the desktop serves its own folder instead.
+    return "";
 }
 
 int runDesktop(const DesktopOptions& options, const AppFactory& makeApp, const std::string& assetsDir,

@@ -42,8 +42,8 @@ using OffscreenScript = std::function<int(OffscreenRun&)>;
 std::string defaultAssetsDir();
 std::string defaultServerDir();
 
-// The server base chosen in this order: the flag, VELINORA_SERVER_BASE, the settings file's
-// "server_base". Empty when none is set.
+// The server base chosen in this order: the flag, VELINORA_SERVER_BASE. Empty when neither is set:
+// the desktop then serves the bundled server folder, whatever the settings file names.
 std::string configuredServerBase(const DesktopOptions& options);
 
 // The whole run; returns the process exit code. `makeApp` is called once the configuration is in

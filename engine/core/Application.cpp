@@ -17,4 +17,16 @@ Application* Application::getInstance() {
     return gApplication;
 }
 
+void Application::enterBackground() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    applicationDidEnterBackground();
+}
+
+void Application::enterForeground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    applicationWillEnterForeground();
+}
+
 }  // namespace vl

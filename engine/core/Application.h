@@ -12,6 +12,15 @@ class Application {
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+
+    // What a backend reports when the app leaves for the background or comes back. Each runs its
+    // hook only on a change, so a move reported twice (or by two paths) runs its steps once.
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return inBackground_; }
+
+  private:
+    bool inBackground_ = false;
 };
 
 }  // namespace vl

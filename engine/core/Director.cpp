@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Renderer.h"
@@ -90,7 +91,11 @@ void Director::applySceneSwitch() {
     if (entering && !entering->isRunning()) entering->onEnter();
 }
 
+// Whatever asks for the end (a back key, a closed window, a Java-side exit), the game is told it
+// leaves first, so what it stores on the way out (the leave time, a notification) is never skipped.
 void Director::end() {
+    if (ending_ || ended_) return;
+    if (Application* app = Application::getInstance()) app->enterBackground();
     ending_ = true;
 }
 

@@ -55,7 +55,8 @@ class Director {
     size_t getSceneStackSize() const { return stack_.size(); }
     Scene* getSceneAt(size_t index) const { return index < stack_.size() ? stack_[index].get() : nullptr; }
 
-    // Orderly end of the run: the stack is emptied at the next frame and hasEnded() turns true.
+    // Orderly end of the run: the application first leaves for the background (once, if it was in
+    // the foreground), then the stack is emptied at the next frame and hasEnded() turns true.
     void end();
     bool isEnding() const { return ending_; }
     bool hasEnded() const { return ended_; }

@@ -120,13 +120,14 @@ std::string AdManager::adInfoUrl() {
 
 void AdManager::loadAdInfo(const std::string& url, const LoadCallback& callback) {
     vl::HttpClient::getInstance().get(url, [this, callback](const vl::HttpResponse& response) {
-        if (!response.ok()) {
-            vl::logWarning(kLogTag, "ad configuration not fetched from " + response.url + ": " +
-                                        (response.succeeded ? "status " + std::to_string(response.statusCode)
-                                                            : response.error));
+        if (!response.succeeded) {
+            vl::logWarning(kLogTag,
+                           "ad configuration not fetched from " + response.url + ": " + response.error);
             if (callback) callback(nullptr);
             return;
         }
+        // An answer with an error status is no failed transfer: its body (an error page, nothing) is
+        // no configuration, so the configuration stays as it was and the game goes on without ads.
         parse(response.bodyString());
         if (callback) callback(this);
     });

@@ -24,9 +24,9 @@ class AdManager {
     // The server base (the "server_base" setting) followed by kAdInfoPath.
     static std::string adInfoUrl();
 
-    // Starts the fetch and returns. The callback gets this manager once a document has arrived (even
-    // one that could not be used: the configuration then stays as it was), or nullptr when the
-    // transfer failed or the server did not answer with the document (a non-2xx status).
+    // Starts the fetch and returns. The callback gets this manager once the server has answered
+    // (whatever the status; a body that is no configuration leaves the configuration as it was), or
+    // nullptr when the transfer failed.
     void loadAdInfo(const std::string& url, const LoadCallback& callback);
 
     // Reads a document. A document that is not JSON, lacks one of the seven members or has a member

@@ -2,7 +2,6 @@
 
 #include <jni.h>
 
-#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/java/JniBridge.h"
@@ -11,10 +10,9 @@
 namespace bridge::GEndDialog {
 namespace {
 
+// The engine's end runs the departure steps first, so the leave time and the gauge-full
+// notification are stored before the run ends.
 void leaveOnMainThread() {
-    // The same steps as leaving for the background, so the leave time and the gauge-full
-    // notification are stored before the run ends.
-    if (vl::Application* app = vl::Application::getInstance()) app->applicationDidEnterBackground();
     vl::Director::getInstance()->end();
 }
 

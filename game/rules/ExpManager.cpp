@@ -36,13 +36,15 @@ void ExpManager::loadExpTable(const std::string& url, LoadCallback callback) {
 void ExpManager::onExpTableResponse(const vl::HttpResponse& response, const LoadCallback& callback) {
     bool loaded = false;
     if (response.ok()) {
-        // Kept as received, but a document we cannot use must not cost the player the good one
-        // cached before it.
-        std::string previous = store()->getJsonExpTable();
+        // Only a document that builds a table is cached: one we cannot use must not cost the
+        // player the good one kept for starts without a network.
         std::string body = response.bodyString();
-        store()->setJsonExpTable(body);
         loaded = installDocument(body);
-        if (!loaded) createExpTable(previous);
+        if (loaded) {
+            store()->setJsonExpTable(body);
+        } else {
+            createExpTable(store()->getJsonExpTable());
+        }
     } else {
         createExpTable(store()->getJsonExpTable());
     }

@@ -26,7 +26,8 @@ HPManager::HPManager() {
 void HPManager::reset() {
     recoveryInterval = 12.0f;
     int stored = store()->getCurrentHP();
-    currentHP = stored == -1 ? kFirstStartHP : stored;
+    // -1 is "never stored"; any other value below 0 cannot be a gauge.
+    currentHP = stored == -1 ? kFirstStartHP : std::max(stored, 0);
     mode = 0;
     remainingTime = -1.0f;
 }
@@ -63,14 +64,18 @@ void HPManager::addHP(float seconds) {
     if (remainingTime <= 0) return;
     remainingTime = std::max(remainingTime - seconds, 0.0f);
     int missing = static_cast<int>(remainingTime / recoveryInterval);
-    currentHP = missing > 0 ? getMaxHP() - missing : getMaxHP();
+    double refilled = missing > 0 ? getMaxHP() - missing : getMaxHP();
+    // Time only adds hearts: a gauge above a size that shrank (a cap that ended, a smaller chapter
+    // gauge) keeps its hearts, and one refilling towards a smaller size never goes below 0.
+    currentHP = std::max(currentHP, refilled);
     storeHP();
 }
 
 void HPManager::addHP(int percent) {
     int size = getMaxHP();
     int add = static_cast<int>(static_cast<float>(size) * (static_cast<float>(percent) / 100));
-    currentHP = std::min(currentHP + add, static_cast<double>(size));
+    // Up to the size, but a gauge already above it keeps what it has.
+    currentHP = std::max(currentHP, std::min(currentHP + add, static_cast<double>(size)));
     calcRemaingTime();
     storeHP();
 }

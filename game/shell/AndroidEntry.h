@@ -1,7 +1,7 @@
 #pragma once
 // What the phone's engine calls once the Android side has loaded the native library: the shell
-// writes its one debug line, creates the application delegate, and hands the Java VM to the bridge
-// so that calls can reach the Java side.
+// writes its one debug line, loads the build's settings from the assets, creates the application
+// delegate, and hands the Java VM to the bridge so that calls can reach the Java side.
 #include <jni.h>
 
 class AppDelegate;

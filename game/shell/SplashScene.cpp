@@ -8,6 +8,7 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Sprite.h"
 #include "game/ads/AdManager.h"
+#include "game/ads/AdMovie.h"
 #include "game/bonus/CustomDialog.h"
 #include "game/main/MainScene.h"
 #include "game/rules/ExpManager.h"
@@ -41,7 +42,7 @@ bool SplashScene::init() {
     loadExpTable();
     loadAdConfiguration();
     loadAppInfo();
-    createAdSingletons();
+    ads->createAdSingletons();
     startPolling();
     return true;
 }
@@ -95,14 +96,17 @@ void SplashScene::loadAppInfo() {
     AppInfo::loadAppInfo(AppInfo::appInfoUrl(), nullptr);
 }
 
-void SplashScene::createAdSingletons() {}
-
 void SplashScene::startPolling() {
     schedule([this](float dt) { nextScene(dt); }, kPollInterval, kPollRepeats, kPollDelay, kPollKey);
 }
 
 void SplashScene::nextScene(float /*dt*/) {
-    if (!loadExpJson || !loadAdJson) return;
+    ++pollCalls;
+    if (!loadExpJson || !loadAdJson) {
+        // Nothing will switch after the last call: say so rather than leave the splash up for ever.
+        if (pollCalls == kPollRepeats + 1) showErrorDialog();
+        return;
+    }
     // The switch takes effect next frame; stopping the poll keeps it to one main screen.
     unschedule(kPollKey);
     vl::Director::getInstance()->replaceScene(createMainScene());

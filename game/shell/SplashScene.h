@@ -3,11 +3,13 @@
 // progress rules, sends the requests for the exp table, the ad configuration and the application
 // info in one frame, and from 2 s on checks once a second whether the exp table and the ad
 // configuration have both arrived; then it replaces itself with the main screen. A failed ad
-// configuration shows a connection-error dialog whose OK ends the app. Main thread only.
+// configuration, or a poll that ends without the switch, shows a connection-error dialog whose OK
+// ends the app. Main thread only.
 #include <memory>
 
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
+#include "game/ads/SplashAds.h"
 
 class SplashScene : public vl::Scene {
   public:
@@ -27,7 +29,8 @@ class SplashScene : public vl::Scene {
     bool init() override;
     ~SplashScene() override;
 
-    // The poll step: switches to the main screen once both documents are in.
+    // The poll step: switches to the main screen once both documents are in; the last call without
+    // them shows the connection-error dialog.
     void nextScene(float dt);
     // The connection-error dialog; never a second one while one is up.
     void showErrorDialog();
@@ -40,6 +43,9 @@ class SplashScene : public vl::Scene {
     bool getLoadExpJson() const { return loadExpJson; }
     void setLoadExpJson(bool value) { loadExpJson = value; }
 
+    // The ad step's flow; a platform or a test may hand in its own before the screen is built.
+    void setAdFlow(std::unique_ptr<SplashAds> flow) { ads = std::move(flow); }
+
   private:
     void installBackKey();
     void showSplashPicture();
@@ -47,15 +53,14 @@ class SplashScene : public vl::Scene {
     void loadExpTable();
     void loadAdConfiguration();
     void loadAppInfo();
-    // Creates the ad singletons so they start preparing early; empty until the reward-movie and
-    // ad-wall/interstitial code exists.
-    void createAdSingletons();
     void startPolling();
     // The scene holding a new main screen.
     static vl::Scene* createMainScene();
     static void endApp();
 
+    std::unique_ptr<SplashAds> ads = std::make_unique<SplashAds>();
     int timeOut = 0;
+    unsigned pollCalls = 0;
     bool loadAdJson = false;
     bool loadExpJson = false;
     // The download callbacks may outlive the scene (the back key ends the run while a transfer is

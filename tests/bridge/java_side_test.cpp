@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/java/JniBridge.h"
+#include "engine/services/FileUtils.h"
 #include "engine/services/Settings.h"
 #include "game/bridge/BridgeClasses.h"
 #include "game/shell/Analytics.h"
@@ -49,15 +50,23 @@ TEST_F(JavaSideTest, EveryCallReachesItsBridgeMethodWithItsArguments) {
         "NotificationHelper.setNotification|ハートゲージが満タンになったよ。私の記憶を一緒に・・・。|2040|0");
 }
 
-// The phone's init hook: one debug line, one delegate for the process, and the VM handed to the
-// bridge, after which calls reach the Java side.
-TEST_F(JavaSideTest, AndroidInitHookHandsTheVmToTheBridge) {
+// The phone's init hook: one debug line, one delegate for the process, the build's settings read
+// from the assets, and the VM handed to the bridge, after which calls reach the Java side.
+TEST_F(JavaSideTest, AndroidInitHookLoadsTheSettingsAndHandsTheVmToTheBridge) {
     vl::JavaBridge::setBackend(nullptr);
+    vl::FileUtils::getInstance().setDefaultRoot(std::string(vltest::sourceDir()) + "/assets");
     vl::ScopedLogCapture log;
     AppDelegate* delegate = androidAppInit(vltest::jniEnv());
+    vl::FileUtils::getInstance().setDefaultRoot("");
     EXPECT_NE(delegate, nullptr);
     EXPECT_EQ(log.count(), 1);
     EXPECT_NE(log.text().find("main"), std::string::npos) << log.text();
+    // What the launch then registers and requests: the spot's ids and a server a phone can reach.
+    const vl::Settings& settings = vl::Settings::getInstance();
+    EXPECT_TRUE(std::regex_match(settings.getString("imobile_publisher_id"), std::regex("[0-9]{5}")));
+    EXPECT_TRUE(std::regex_match(settings.getString("imobile_spot_id"), std::regex("[0-9]{6}")));
+    EXPECT_TRUE(std::regex_match(settings.getString("server_base"), std::regex("https://[a-z0-9.-]+")))
+        << settings.getString("server_base");
     Analytics::sendScreenName("スプラッシュ");
     EXPECT_EQ(vltest::callJavaString(kCallRecord, "take"), "AnalyticsHelper.sendScreen|スプラッシュ");
     EXPECT_EQ(androidAppInit(vltest::jniEnv()), delegate);

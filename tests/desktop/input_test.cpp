@@ -168,5 +168,22 @@ TEST_F(InputTest, LeavingTheWindowIsBackgroundOnceAndCancelsAHeldFinger) {
     EXPECT_EQ(app_.hooks, (std::vector<std::string>{"background", "foreground"}));
 }
 
+// Closing the window ends the run through the engine: the game leaves for the background once,
+// and not again when it was already there.
+TEST_F(InputTest, ClosingTheWindowLeavesForTheBackgroundOnce) {
+    for (bool minimisedFirst : {false, true}) {
+        TearDown();
+        SetUp();
+        if (minimisedFirst) pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        RecordingApp app;
+        EXPECT_EQ(backend_->run(app), 0);
+        EXPECT_EQ(app.hooks, (std::vector<std::string>{"background"})) << minimisedFirst;
+        EXPECT_TRUE(vl::Director::getInstance()->isEnding()) << minimisedFirst;
+    }
+}
+
 }  // namespace
 }  // namespace desktoptest

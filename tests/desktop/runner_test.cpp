@@ -64,7 +64,9 @@ TEST(EmbeddedServer, AMissingFolderIsAnErrorNotAServer) {
     EXPECT_NE(error.find("/nonexistent/velinora/server"), std::string::npos);
 }
 
-TEST(DesktopRunner, ServerBaseComesFromTheFlagThenTheEnvironmentThenTheSettings) {
+// The settings file's server base is the phone's: the desktop takes the flag, then the
+// environment, else (empty) serves its own folder.
+TEST(DesktopRunner, ServerBaseComesFromTheFlagThenTheEnvironmentNeverTheSettings) {
     struct Case {
         const char* flag;
         const char* env;
@@ -75,7 +77,7 @@ TEST(DesktopRunner, ServerBaseComesFromTheFlagThenTheEnvironmentThenTheSettings)
         // flag               env                 setting             chosen
         {"http://flag", "http://env", "http://setting", "http://flag"},
         {"", "http://env", "http://setting", "http://env"},
-        {"", "", "http://setting", "http://setting"},
+        {"", "", "https://setting", ""},
         {"", "", "", ""},
     };
     for (const Case& c : cases) {
@@ -152,7 +154,7 @@ TEST(DesktopRunner, ScreenshotShowsTheGameAfterItsDocumentArrivedFromTheEmbedded
     unsetenv("VELINORA_SERVER_BASE");
     TempDir dir;
     dir.write("server/velinora/colour.txt", "green");
-    dir.write("assets/settings.json", "{\"server_base\": \"\"}");
+    dir.write("assets/settings.json", "{\"server_base\": \"https://velinora.example\"}");  // the phone's
     desktop::DesktopOptions options;
     options.frame = vl::Size(360, 640);
     options.screenshot = dir.file("shot.png");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
@@ -156,6 +157,55 @@ TEST(SceneStack, PoppingTheLastSceneEndsTheRun) {
     EXPECT_TRUE(d->hasEnded());
     EXPECT_EQ(only->exits, 1);
     EXPECT_EQ(d->getRunningScene(), nullptr);
+}
+
+// Records the lifecycle hooks, and whether the end had been declared when the departure ran.
+struct HookLog : vl::Application {
+    std::vector<std::string> hooks;
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {
+        hooks.push_back(Director::getInstance()->isEnding() ? "background after end" : "background");
+    }
+    void applicationWillEnterForeground() override { hooks.push_back("foreground"); }
+};
+
+TEST(SceneStack, AnOrderlyEndLeavesForTheBackgroundOnceIfTheAppIsInTheForeground) {
+    // what happens before the end, how the end is asked for, the hooks called in all
+    struct Case {
+        const char* before;  // "" | "background" | "away and back"
+        const char* how;     // "end" | "end twice" | "pop the last scene"
+        std::vector<std::string> hooks;
+    } cases[] = {
+        {"", "end", {"background"}},
+        {"", "end twice", {"background"}},
+        {"", "pop the last scene", {"background"}},
+        {"background", "end", {"background"}},
+        {"away and back", "end", {"background", "foreground", "background"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " / " + c.how);
+        vltest::Harness h;
+        HookLog app;
+        Director* d = Director::getInstance();
+        d->setView(vl::View::createDesktop("test"));
+        d->runWithScene(makeScene("only"));
+        h.frame();
+        const std::string before = c.before, how = c.how;
+        if (before != "") {
+            app.enterBackground();
+            app.enterBackground();  // a second report of the same move changes nothing
+        }
+        if (before == "away and back") app.enterForeground();
+        if (how == "pop the last scene") {
+            d->popScene();
+        } else {
+            d->end();
+            if (how == "end twice") d->end();
+        }
+        h.frame();
+        EXPECT_TRUE(d->hasEnded());
+        EXPECT_EQ(app.hooks, c.hooks);
+    }
 }
 
 TEST(FrameLoop, StoppedLoopRunsNoFramesUntilRestarted) {

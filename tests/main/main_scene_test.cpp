@@ -82,6 +82,55 @@ TEST_F(MainSceneTest, HeldButtonGivesNoAutoTapsOnAnEmptyGaugeOrWhileAStoryOpens)
     }
 }
 
+// An auto-tap that completes a chapter or releases a story brings another screen on top; lifting
+// the finger then (or in the frame before that screen shows) must not tap the hidden button.
+TEST_F(MainSceneTest, FingerLiftedAfterAnotherScreenCameOnTopIsNoTap) {
+    // what the auto-tap releases, points left before it, frames held, the screen on top at the lift
+    struct Case {
+        const char* what;
+        bool chapter;
+        double points;
+        int framesHeld;
+        bool coveredAtLift;
+    } cases[] = {
+        {"chapter, memories shown", true, 100, 150, true},
+        {"chapter, memories about to show", true, 100, 90, false},
+        {"story, story player shown", false, 100, 180, true},
+        {"story with the last point", false, 1, 180, true},
+    };
+    for (const Case& c : cases) {
+        restart();
+        if (c.chapter) {
+            progressAt(std::vector<vltest::ChapterRow>(6, {20, 10, 0}), 4, 10, 19);
+        } else {
+            progressAt({{20, 10, 0}}, 2, 1, 1);  // stories every 2 exp, one short
+        }
+        RecordingMainScene* screen = start();
+        gaugeAt(c.points);
+        hp()->setRemaingTime(
+            static_cast<float>((hp()->getMaxHP() - c.points) * 12 + 10));  // holds still for 10 s
+        harness_->touchDown(centreOf(screen->getTapSprite()));
+        harness_->frames(c.framesHeld);
+        ASSERT_EQ(screen->getTapCount(), 1) << c.what;
+        EXPECT_EQ(screen->isRunning(), !c.coveredAtLift) << c.what;
+        const double pointsBefore = hp()->getCurrentHP();
+        harness_->touchUp();
+        EXPECT_EQ(screen->getTapCount(), 1) << c.what;
+        EXPECT_EQ(hp()->getCurrentHP(), pointsBefore) << c.what;
+        EXPECT_EQ(screen->emptyGaugeTaps, 0) << c.what;
+        EXPECT_EQ(screen->heartEmptyFlows, 0) << c.what;
+        EXPECT_FALSE(screen->getTouchHold()) << c.what;
+    }
+}
+
+// Sliding off the button before lifting is still a tap (the button reports it as cancelled).
+TEST_F(MainSceneTest, SlidingOffTheButtonAndLiftingStillTaps) {
+    RecordingMainScene* screen = start();
+    harness_->slideOff(screen->getTapSprite());
+    EXPECT_EQ(screen->getTapCount(), 1);
+    EXPECT_EQ(hp()->getCurrentHP(), 169);
+}
+
 TEST_F(MainSceneTest, ReleaseOnAnEmptyGaugeIsNoTapButTheEmptyGaugeHook) {
     RecordingMainScene* screen = start();
     gaugeAt(1);                             // after the first frame, whose refill would give a point back
@@ -241,6 +290,20 @@ TEST_F(MainSceneTest, ScreenCoveredForTwoMinutesRefillsTheGaugeForThemWhenItRetu
     EXPECT_EQ(store()->getAppLeavetime(), static_cast<int>(vl::Clock::now()));
     EXPECT_GE(hp()->getCurrentHP(), 110) << "ten points for the 120 s away";
     EXPECT_LE(hp()->getCurrentHP(), 111);
+}
+
+TEST_F(MainSceneTest, TimeOnScreenIsNotCreditedAgainWhenACoveringScreenPops) {
+    RecordingMainScene* screen = start();
+    gaugeAt(20);          // 150 points, 1800 s, to go
+    harness_->step(600);  // refilled frame by frame: 50 points
+    const double onScreen = hp()->getCurrentHP();
+    ASSERT_NEAR(onScreen, 71, 1);
+    vl::Director::getInstance()->pushScene(vl::Scene::create());
+    harness_->step(10);
+    vl::Director::getInstance()->popScene();
+    harness_->frame();
+    ASSERT_TRUE(screen->isRunning());
+    EXPECT_LE(hp()->getCurrentHP(), onScreen + 1) << "only the 10 s covered count, not the 600 s before";
 }
 
 TEST_F(MainSceneTest, GaugeIsRebuiltEveryFrameFromTheRefilledHeart) {

@@ -38,7 +38,7 @@ class ExpRulesTest : public vltest::GameFixture {
         ud()->setCurrentChapter(chapter);
         ud()->setCurrentStory(story);
         ud()->setCurrentExp(static_cast<int>(currentExp));
-        exp()->reset();
+        resetGameState();
         exp()->setCurrentExp(currentExp);
         ASSERT_TRUE(exp()->createExpTable(tableDocument(rows)));
     }
@@ -223,7 +223,8 @@ std::vector<Malformed> malformedTables() {
 
 class MalformedTableTest : public ExpRulesTest, public ::testing::WithParamInterface<Malformed> {};
 
-TEST_P(MalformedTableTest, FallsBackToTheCacheThenTheBuiltInTableAndReportsFailure) {
+// An unusable download is not cached: the last good document stays the fallback of later starts.
+TEST_P(MalformedTableTest, FallsBackToTheCacheThenTheBuiltInTableReportsFailureAndIsNotCached) {
     const Malformed& bad = GetParam();
     ud()->setAppVersion2(bad.version2);
     ExpTable unused;
@@ -231,7 +232,7 @@ TEST_P(MalformedTableTest, FallsBackToTheCacheThenTheBuiltInTableAndReportsFailu
 
     // Nothing cached: the built-in table, with the version-1 gauge sizes under the version-2 rules.
     EXPECT_EQ(load(200, bad.document), nullptr);
-    EXPECT_EQ(ud()->getJsonExpTable(), bad.document);  // cached as received
+    EXPECT_EQ(ud()->getJsonExpTable(), "");
     EXPECT_EQ(exp()->getChapterExp(9), 2000);
     EXPECT_EQ(exp()->getChapterText(3), "第4章");
     if (bad.version2)
@@ -247,6 +248,12 @@ TEST_P(MalformedTableTest, FallsBackToTheCacheThenTheBuiltInTableAndReportsFailu
     EXPECT_EQ(exp()->getChapterExp(9), 1000);
     EXPECT_EQ(exp()->getTitle(3), "title3");
     EXPECT_EQ(exp()->getHeartList().size(), bad.version2 ? 10u : 0u);
+    EXPECT_EQ(ud()->getJsonExpTable(), good);
+
+    // The next start without a network still has the good table.
+    exp()->reset();
+    EXPECT_EQ(load(0, "", true), nullptr);
+    EXPECT_EQ(exp()->getChapterExp(9), 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, MalformedTableTest, ::testing::ValuesIn(malformedTables()),

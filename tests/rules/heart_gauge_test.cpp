@@ -1,4 +1,5 @@
 #include <ctime>
+#include <functional>
 
 #include "engine/core/Clock.h"
 #include "game/rules/ExpManager.h"
@@ -21,7 +22,7 @@ class HeartGaugeTest : public vltest::GameFixture {
     // Version-1 rules in `chapter` with `value` points, remaining time computed from them.
     void gaugeAt(int chapter, double value) {
         ud()->setCurrentChapter(chapter);
-        ExpManager::getInstance()->reset();
+        resetGameState();
         ExpManager::getInstance()->createExpTable("");
         hp()->setCurrentHP(value);
         hp()->calcRemaingTime();
@@ -100,6 +101,60 @@ TEST_F(HeartGaugeTest, PercentBonusesAreTruncatedSharesOfTheSize) {
     hp()->addHP(100);
     EXPECT_EQ(hp()->getCurrentHP(), 170);
     EXPECT_EQ(hp()->getRemaingTime(), 0);
+}
+
+// A gauge above its size (a stale temporary cap, a size that shrank) keeps its hearts: neither a
+// bonus nor the time refill takes any away, and a size that shrank mid-refill never drives the
+// gauge below 0 (a stored -1 would read as "never stored").
+TEST_F(HeartGaugeTest, RefillsNeverLowerTheGaugeNorTakeItBelowZero) {
+    const double frame = 1.0 / 60;
+    // what happens, the gauge before, what runs on it, the gauge after
+    struct Case {
+        const char* what;
+        double points;
+        std::function<void()> run;
+        double after;
+    } cases[] = {
+        {"bonus +33 % above the size", 200, [] { hp()->addHP(33); }, 200},
+        {"bonus full above the size", 200, [] { hp()->addHP(100); }, 200},
+        {"a spend above the size, then a frame", 200,
+         [&] {
+             hp()->decrementHP(1.0);
+             hp()->addHP(static_cast<float>(frame));
+         },
+         199},
+        {"the temporary cap expires mid-refill", 40,
+         [&] {
+             ud()->setReleaseHP2(true);  // 340 points: 300 missing, 3600 s
+             hp()->calcRemaingTime();
+             ud()->setReleaseHP2(false);
+             hp()->addHP(static_cast<float>(frame));
+         },
+         40},
+        {"the next chapter's gauge is smaller (version-2 rules)", 50,
+         [&] {
+             ud()->setAppVersion2(true);
+             ExpManager::getInstance()->reset();
+             ExpManager::getInstance()->createExpTable(
+                 vltest::tableDocument({{1000, 4, 300}, {1000, 4, 100}}, true));
+             hp()->calcRemaingTime();  // 250 missing of 300
+             ExpManager::getInstance()->setCurrentChapter(1);
+             hp()->addHP(static_cast<float>(frame));
+         },
+         50},
+    };
+    for (const Case& c : cases) {
+        ud()->setAppVersion2(false);
+        gaugeAt(0, c.points);
+        c.run();
+        EXPECT_EQ(hp()->getCurrentHP(), c.after) << c.what;
+        EXPECT_EQ(ud()->getCurrentHP(), static_cast<int>(c.after)) << c.what;
+        EXPECT_GE(hp()->getPersent(), 0) << c.what;
+    }
+    // A negative gauge in the store (written by an older build) reads back as empty.
+    ud()->setCurrentHP(-89);
+    hp()->reset();
+    EXPECT_EQ(hp()->getCurrentHP(), 0);
 }
 
 TEST_F(HeartGaugeTest, SizesFollowTheChapterAndBothDoubleCaps) {

@@ -89,7 +89,6 @@ class LifecycleTest : public vltest::GameFixture {
             });
     }
     void TearDown() override {
-        InterstitialSpot::setRegistrar(nullptr);
         vl::HttpClient::getInstance().setTransport(nullptr);
         vl::JavaBridge::setBackend(nullptr);
         vl::Settings::getInstance().clear();
@@ -184,6 +183,25 @@ TEST_F(LifecycleTest, BackgroundStoresTheTimeStopsFramesNotifiesThenPauses) {
     uint64_t frames = director()->getTotalFrames();
     harness_->frames(30);
     EXPECT_EQ(director()->getTotalFrames(), frames);  // no frames while away
+}
+
+// The back key on the first screen ends the run: the departure steps run on the way out, once,
+// so the next start does not count the time played as time away.
+TEST_F(LifecycleTest, EndingTheRunRunsTheDepartureStepsOnce) {
+    app_.applicationDidFinishLaunching();
+    SoundManager::getInstance()->playBGM(SoundManager::MainBGM, true);
+    HPManager::getInstance()->decrementHP(1.0);
+    harness_->step(100.0);
+    log_.clear();
+    leaveTimeAtNotify_.clear();
+
+    harness_->back();
+    EXPECT_EQ(log_, (std::vector<std::string>{"notify 0", "pause"}));
+    EXPECT_EQ(leaveTimeAtNotify_, (std::vector<int>{now()}));
+    director()->end();
+    harness_->frame();
+    EXPECT_TRUE(director()->hasEnded());
+    EXPECT_EQ(log_.size(), 2u);
 }
 
 TEST_F(LifecycleTest, ForegroundRestartsFramesThenRunsTheStartSteps) {

@@ -56,13 +56,9 @@ class SplashFlowTest : public vltest::GameFixture {
         auto* director = vl::Director::getInstance();
         director->setView(vl::View::createDesktop("splash test"));
         director->getView()->setDesignResolutionSize(640, 1136, vl::ResolutionPolicy::NoBorder);
-        AdManager::getInstance()->clear();
-        AppInfo::createAppInfo("");
     }
     void TearDown() override {
         vl::AnimPackRegistry::getInstance().removeAllPacks();  // the main screen registers its packs
-        AppInfo::createAppInfo("");
-        AdManager::getInstance()->clear();
         vl::JavaBridge::setBackend(nullptr);
         vl::HttpClient::getInstance().setTransport(nullptr);
         vltest::GameFixture::TearDown();
@@ -157,6 +153,7 @@ TEST_P(SplashLateTableTest, LateExpTableSwitchesAtTheNextCall) {
     if (c.switchAt < 0) {
         EXPECT_EQ(switchedAt, -1);
         EXPECT_TRUE(splash_->getLoadExpJson());
+        EXPECT_EQ(dialogCount(), 1) << "the poll ended without the switch";
         return;
     }
     EXPECT_GT(switchedAt, c.switchAt);
@@ -236,19 +233,38 @@ TEST_F(SplashFlowTest, FailedAdConfigurationShowsOneDialogWhoseOKEndsTheApp) {
         ::testing::ExitedWithCode(0), "ended through the engine");
 }
 
-TEST_F(SplashFlowTest, FailedExpTableNeitherSwitchesNorShowsADialog) {
+// Only a failed transfer of the ad configuration is an error: a server answering 503 leaves the
+// game without ads, not without a game.
+TEST_F(SplashFlowTest, AdServerAnsweringWithAnErrorStatusStillLetsTheGameStart) {
+    launch();
+    respondAt(kAppUrl, 0.1);
+    respondAt(kExpUrl, 0.3);
+    transport_->respondAt(kAdUrl, t0_ + 0.5, 503, "<html>Service Unavailable</html>");
+    vl::ScopedLogCapture quiet;
+    runUntil(1.0);
+    EXPECT_EQ(dialogCount(), 0);
+    EXPECT_GT(runUntilSwitch(20), 0);
+    EXPECT_TRUE(mainScreenAtBottom()) << harness_->dump();
+    EXPECT_TRUE(AdManager::getInstance()->getBannerAds().empty());
+}
+
+// A failed exp table never lets the splash switch: when the poll ends, the player is told, with
+// the dialog whose OK ends the app, rather than left on a splash that will not change.
+TEST_F(SplashFlowTest, FailedExpTableShowsTheConnectionErrorWhenThePollEnds) {
     launch();
     respondAt(kAppUrl, 0.1);
     respondAt(kAdUrl, 0.5);
     transport_->failAt(kExpUrl, 0.5);
     vl::ScopedLogCapture quiet;
 
+    runUntil(16.9);
+    EXPECT_EQ(dialogCount(), 0) << "not while the poll may still switch";
     EXPECT_EQ(runUntilSwitch(18), -1);
-    EXPECT_EQ(dialogCount(), 0);
+    EXPECT_EQ(dialogCount(), 1) << harness_->dump();
     EXPECT_TRUE(splash_->getLoadAdJson());
     EXPECT_FALSE(splash_->isScheduled(SplashScene::kPollKey));  // the sixteen calls are over
 
-    // The splash stays, and the back key still ends the app.
+    // The back key still ends the app.
     harness_->back();
     harness_->frame();
     EXPECT_TRUE(vl::Director::getInstance()->hasEnded());

@@ -210,8 +210,8 @@ int SdlBackend::run(Application& app) {
         double wait = director->getAnimationInterval() - spent;
         if (wait > 0) SDL_Delay(Uint32(wait * 1000));
     }
-    // Closing the window is the player leaving: the game gets its departure step.
-    if (quit_ && !background_) enterBackground();
+    // Closing the window ends the run the orderly way, which gives the game its departure step.
+    if (quit_) director->end();
     return 0;
 }
 
@@ -377,13 +377,13 @@ void SdlBackend::enterBackground() {
     touchEnded(true);
     if (background_) return;
     background_ = true;
-    if (app_) app_->applicationDidEnterBackground();
+    if (app_) app_->enterBackground();
 }
 
 void SdlBackend::enterForeground() {
     if (!background_) return;
     background_ = false;
-    if (app_) app_->applicationWillEnterForeground();
+    if (app_) app_->enterForeground();
 }
 
 SDL_Surface* SdlBackend::captureFrame() {
