@@ -9,12 +9,14 @@
 #include "game/shell/AppInfo.h"
 #include "game/shell/InterstitialSpot.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/UserData.h"
 
 void resetGameState() {
     ExpManager::getInstance()->reset();
     HPManager::getInstance()->reset();
     SoundManager::getInstance()->reset();
     AppInfo::createAppInfo("");
+    UserData::forgetRepairs();
     AdManager::getInstance()->clear();
     AdMovie::destroyInstance();
     // The ad SDK modules and the interstitial spot's registrar, which a platform installs.

@@ -75,8 +75,8 @@ int UserData::readInt(const std::string& key, int fallback, Range range) {
     int stored = store().getInt(key, fallback);
     if (range.neverStored && stored == -1) return stored;
     int read = std::clamp(stored, range.min, range.max);
-    // Below the range means "before anything happened": for a key that has it, that is "never".
-    if (range.neverStored && stored < range.min) read = -1;
+    // A time before the epoch is "before anything happened": that is "never" for a time that has it.
+    if (range.belowIsNever && stored < range.min) read = -1;
     if (read != stored && repairedKeys().insert(key).second) {
         vl::logWarning("UserData", "stored " + key + " " + std::to_string(stored) +
                                        " is out of range; read as " + std::to_string(read));
@@ -168,7 +168,7 @@ void UserData::setCurrentHP(int hp) {
 }
 
 int UserData::getPreShareTime() {
-    return readInt("pre_share_time", -1, {0, kLatestTime, true});
+    return readInt("pre_share_time", -1, {0, kLatestTime, true, true});
 }
 void UserData::setPreShareTime(int seconds) {
     writeInt("pre_share_time", seconds);
@@ -189,7 +189,7 @@ void UserData::setReleaseHP2Endless(bool value) {
 }
 
 int UserData::getReleaseHP2Time() {
-    return readInt("release_hp_2_time", -1, {0, kLatestTime, true});
+    return readInt("release_hp_2_time", -1, {0, kLatestTime, true, true});
 }
 void UserData::setReleaseHP2Time(int seconds) {
     writeInt("release_hp_2_time", seconds);
@@ -210,7 +210,7 @@ void UserData::setReleaseTap2Endless(bool value) {
 }
 
 int UserData::getReleaseTap2Time() {
-    return readInt("release_tap_2_time", -1, {0, kLatestTime, true});
+    return readInt("release_tap_2_time", -1, {0, kLatestTime, true, true});
 }
 void UserData::setReleaseTap2Time(int seconds) {
     writeInt("release_tap_2_time", seconds);
@@ -280,7 +280,7 @@ void UserData::setStar5ReviewEndFlag(bool value) {
 }
 
 int UserData::getStar5ReviewPreTime() {
-    return readInt("star5_review_pre_time", -1, {0, kLatestTime, true});
+    return readInt("star5_review_pre_time", -1, {0, kLatestTime, true, true});
 }
 void UserData::setStar5ReviewPreTime(int seconds) {
     writeInt("star5_review_pre_time", seconds);

@@ -104,7 +104,8 @@ class UserData {
     struct Range {
         int min;
         int max;
-        bool neverStored = false;  // -1 means "never stored" and is read as such
+        bool neverStored = false;   // -1 means "never stored" and is read as such
+        bool belowIsNever = false;  // a time before the epoch reads as "never"
     };
     int readInt(const std::string& key, int fallback, Range range);
     std::string readString(const std::string& key);

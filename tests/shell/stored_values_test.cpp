@@ -20,13 +20,7 @@ vl::KeyValueStore& raw() {
 
 const int kLatestTime = INT_MAX - 366 * 86400;
 
-class StoredValuesTest : public vltest::GameFixture {
-  protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        UserData::forgetRepairs();
-    }
-};
+class StoredValuesTest : public vltest::GameFixture {};
 
 TEST_F(StoredValuesTest, NumbersOutOfRangeAreReadAsTheNearestValidOneAndLoggedOnce) {
     // key | stored | read without a table | read with the built-in table (chapter as stored first)
@@ -46,7 +40,7 @@ TEST_F(StoredValuesTest, NumbersOutOfRangeAreReadAsTheNearestValidOneAndLoggedOn
         {"current_exp", -3, 0, 0, [] { return ud()->getCurrentExp(); }},
         {"current_hp", INT_MAX, 750, 750, [] { return ud()->getCurrentHP(); }},
         {"current_hp", -1, -1, -1, [] { return ud()->getCurrentHP(); }},
-        {"current_hp", -7, -1, -1, [] { return ud()->getCurrentHP(); }},
+        {"current_hp", -7, 0, 0, [] { return ud()->getCurrentHP(); }},
         {"app_leave_time", INT_MIN, 0, 0, [] { return ud()->getAppLeavetime(); }},
         {"app_leave_time", INT_MAX, kLatestTime, kLatestTime, [] { return ud()->getAppLeavetime(); }},
         {"pre_share_time", -2, -1, -1, [] { return ud()->getPreShareTime(); }},
