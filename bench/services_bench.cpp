@@ -17,7 +17,9 @@
 //
 // BM_RefillWritesPacedAt60fps: 10,000 frames at a real 60 fps in which the heart gauge's refill
 // writes a new value, as the main screen does while the gauge refills; it reports the p99, p99.9
-// and the longest write, which must stay far below a frame (checkpoints run off the main thread).
+// and the longest write, which must stay far below a frame. Second argument 0: checkpoints on their
+// own thread, as shipped; 1, the baseline: SQLite's automatic checkpoints inside the main thread's
+// commits.
 //
 // All run on a real file in the temporary folder and are timed in wall-clock time, since the game
 // thread waits for the disk too. Run with --benchmark_filter='Store|Xml|Refill'; the median of the
@@ -138,6 +140,7 @@ double percentile(std::vector<double> sorted, double p) {
 void BM_RefillWritesPacedAt60fps(benchmark::State& state) {
     TempFolder folder;
     auto& store = vl::KeyValueStore::getInstance();
+    store.setCheckpointsOnMainThread(state.range(1) == 1);
     if (folder.path().empty() || !store.open(folder.path() + "/velinora.db")) {
         state.SkipWithError("cannot open a store in the temporary folder");
         return;
@@ -171,9 +174,11 @@ void BM_RefillWritesPacedAt60fps(benchmark::State& state) {
     state.counters["p999_us"] = percentile(writes, 0.999);
     state.counters["max_us"] = writes.back();
     store.close();
+    store.setCheckpointsOnMainThread(false);
 }
 BENCHMARK(BM_RefillWritesPacedAt60fps)
-    ->Arg(10000)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

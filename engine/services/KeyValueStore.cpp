@@ -239,15 +239,17 @@ bool KeyValueStore::openWritable(const std::string& path, const Snapshot* fileAl
     if (rc != SQLITE_OK) return fail(rc);
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) fileId_ = {uint64_t(info.st_dev), uint64_t(info.st_ino)};
-    checkpointer_ = std::make_unique<StoreCheckpointer>(path, syncEveryCommit_);
+    if (!checkpointsOnMainThread_)
+        checkpointer_ = std::make_unique<StoreCheckpointer>(path, syncEveryCommit_);
     failure = Failure::None;
     return true;
 }
 
 int KeyValueStore::configureWritable(Snapshot& loaded) {
     const char* sync = syncEveryCommit_ ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
-    for (const char* sql :
-         {"PRAGMA journal_mode=WAL", sync, "PRAGMA wal_autocheckpoint=0", kSchema, kMetaSchema}) {
+    const char* checkpoints =
+        checkpointsOnMainThread_ ? "PRAGMA wal_autocheckpoint=1000" : "PRAGMA wal_autocheckpoint=0";
+    for (const char* sql : {"PRAGMA journal_mode=WAL", sync, checkpoints, kSchema, kMetaSchema}) {
         int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
@@ -461,7 +463,7 @@ bool KeyValueStore::flush() {
     dirty_.clear();
     if (++commitsSinceNudge_ >= kCommitsPerCheckpoint) {
         commitsSinceNudge_ = 0;
-        checkpointer_->nudge();
+        if (checkpointer_) checkpointer_->nudge();
     }
     return true;
 }

@@ -73,6 +73,10 @@ class KeyValueStore {
     // Sync the WAL on every commit (synchronous=FULL) from the next open on: a flush then also
     // survives a power loss. Off by default; the benchmarks compare both.
     void setSyncEveryCommit(bool on) { syncEveryCommit_ = on; }
+    // Leave checkpoints to SQLite on the main connection (every 1000 WAL pages, inside the commit
+    // that crosses the mark) from the next open on, instead of the background thread: the
+    // benchmarks' baseline.
+    void setCheckpointsOnMainThread(bool on) { checkpointsOnMainThread_ = on; }
 
     // The stored value, or `defaultValue` when the key was never set or holds another kind.
     bool getBool(const std::string& key, bool defaultValue = false);
@@ -152,6 +156,7 @@ class KeyValueStore {
     bool openAttempted_ = false;
     bool lastFlushFailed_ = false;
     bool syncEveryCommit_ = false;
+    bool checkpointsOnMainThread_ = false;
     int commitsSinceNudge_ = 0;
     Entries entries_;
     std::unordered_set<std::string> dirty_;
