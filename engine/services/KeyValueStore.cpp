@@ -383,7 +383,7 @@ void KeyValueStore::closeFile() {
 }
 
 void KeyValueStore::close() {
-    if (db_) flush();
+    if (!dirty_.empty()) flush();  // a last try, also for a file that could not be written so far
     closeFile();
     entries_.clear();
     dirty_.clear();
@@ -485,6 +485,8 @@ void KeyValueStore::detach(const std::string& why) {
                            "; keeping values in memory and trying to write at each flush");
     }
     lastFlushFailed_ = true;
+    // Closing must neither copy into nor delete what is at the path now.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     closeFile();
     backing_ = Backing::Detached;
     // Whatever is at the path now lacks this run's values: all of them go there when it can be used.
