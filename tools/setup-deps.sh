@@ -11,10 +11,12 @@ PACKAGES=(
   libfreetype-dev libpng-dev libjpeg-dev
   openjdk-17-jdk-headless
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   fonts-ipafont-gothic
   python3 python3-pil sox ffmpeg
-  openssl
+  xvfb xdotool imagemagick strace bc  # strace and bc: tools/measure_window.sh
+  python3-matplotlib
+  openssl  # the TLS loopback server of the tests makes its certificate with it
 )
 
 SUDO=""

@@ -1,5 +1,7 @@
 #include "engine/services/KeyValueStore.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -436,6 +438,27 @@ void KeyValueStore::setInt(const std::string& key, int32_t value) {
 
 void KeyValueStore::setString(const std::string& key, const std::string& value) {
     put(key, Entry{Kind::String, 0, value});
+}
+
+std::vector<KeyValueStore::Item> KeyValueStore::items() {
+    ensureOpen();
+    std::vector<Item> out;
+    out.reserve(entries_.size());
+    for (const auto& [key, entry] : entries_) {
+        switch (entry.kind) {
+            case Kind::Bool:
+                out.push_back({key, "bool", entry.number ? "1" : "0"});
+                break;
+            case Kind::Int:
+                out.push_back({key, "int", std::to_string(entry.number)});
+                break;
+            case Kind::String:
+                out.push_back({key, "string", entry.text});
+                break;
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    return out;
 }
 
 bool KeyValueStore::flush() {

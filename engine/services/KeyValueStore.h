@@ -32,6 +32,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -91,6 +92,14 @@ class KeyValueStore {
     // file is logged once and the keys stay marked, so the next flush tries again. Returns true
     // when nothing is left unwritten.
     bool flush();
+
+    // One stored key, its kind ("bool", "int" or "string") and its value as text (bools as 0 or 1).
+    struct Item {
+        std::string key, kind, value;
+        bool operator==(const Item& o) const { return key == o.key && kind == o.kind && value == o.value; }
+    };
+    // Every stored key, sorted by key: what a recording carries and a replay compares.
+    std::vector<Item> items();
 
     // Background checkpoints that copied the whole WAL into the file (tests).
     int completedCheckpoints() const;

@@ -115,7 +115,6 @@ TEST_F(AppInfoTest, ShippedSettingsCarryABuiltInText) {
 class AppInfoPositionTest : public vltest::GameFixture {
   protected:
     void TearDown() override {
-        AppInfo::createAppInfo("");
         vl::Settings::getInstance().clear();
         vltest::GameFixture::TearDown();
     }

@@ -38,6 +38,19 @@ Size fitToScreen(Size frame) {
     return Size(std::floor(frame.width * scale), std::floor(frame.height * scale));
 }
 
+bool softwareRendererAsked() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return driver && SDL_strcasecmp(driver, "software") == 0;
+}
+
+// The software renderer draws into the window's own framebuffer. Left alone, SDL first tries to
+// back that framebuffer with an OpenGL texture: start-up time and memory for a GPU context the
+// software renderer never needs (tens of milliseconds and megabytes off-screen). A choice made in
+// the environment still wins.
+void keepWindowFramebufferInSoftware() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
 void openAudio(bool& open) {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) return;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
@@ -56,6 +69,9 @@ SdlBackend::SdlBackend(const SdlBackendOptions& options) : options_(options), fi
         // A display-less run: keep a driver the caller chose (dummy), else the offscreen one.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // The software renderer draws into the window's plain framebuffer; left to itself SDL would
+        // back that framebuffer with a GL texture, loading a GL driver the run never needs.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL_Init: ") + SDL_GetError();
@@ -77,7 +93,7 @@ SdlBackend::SdlBackend(const SdlBackendOptions& options) : options_(options), fi
         if (!title.empty()) SDL_SetWindowTitle(window, title.c_str());
         return view;
     });
-    if (options_.offscreen) Clock::useVirtual(Clock::nowPrecise());
+    if (onVirtualClock()) Clock::useVirtual(Clock::nowPrecise());
     openAudio(audioOpen_);
     // SDL starts with text input on; the keyboard (and an IME) only belongs to an attached field.
     SDL_StopTextInput();
@@ -110,6 +126,7 @@ bool SdlBackend::typeInto(const SDL_Event& event) {
     if (!field) return false;
     if (event.type == SDL_TEXTINPUT) {
         field->insertText(event.text.text);
+        report(SdlInput{SdlInput::Kind::Text, Vec2(), KeyCode::None, event.text.text});
         return true;
     }
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
@@ -118,11 +135,17 @@ bool SdlBackend::typeInto(const SDL_Event& event) {
     bool down = event.type == SDL_KEYDOWN;
     switch (event.key.keysym.sym) {
         case SDLK_BACKSPACE:
-            if (down) field->deleteBackward();
+            if (down) {
+                field->deleteBackward();
+                report(SdlInput{SdlInput::Kind::DeleteBackward, Vec2(), KeyCode::None, ""});
+            }
             return true;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            if (down && !event.key.repeat) field->insertText("\n");
+            if (down && !event.key.repeat) {
+                field->insertText("\n");
+                report(SdlInput{SdlInput::Kind::Text, Vec2(), KeyCode::None, "\n"});
+            }
             return true;
         default:
             return false;
@@ -143,10 +166,14 @@ void SdlBackend::createWindow() {
         error_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return;
     }
-    if (!options_.offscreen)
+    if (!options_.offscreen) {
+        if (softwareRendererAsked()) keepWindowFramebufferInSoftware();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_)
+    }
+    if (!renderer_) {
+        keepWindowFramebufferInSoftware();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
     if (!renderer_) {
         error_ = std::string("SDL_CreateRenderer: ") + SDL_GetError();
         return;
@@ -176,7 +203,7 @@ SdlBackend::~SdlBackend() {
         Mix_CloseAudio();
         Mix_Quit();
     }
-    if (options_.offscreen) Clock::useReal();
+    if (onVirtualClock()) Clock::useReal();
     drawer_.reset();
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -201,9 +228,14 @@ int SdlBackend::run(Application& app) {
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     while (!quit_ && !director->hasEnded()) {
+        if (background_ && !director->isEnding()) {
+            waitInBackground();
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
         Uint64 now = SDL_GetPerformanceCounter();
         // A stall (a dragged window, a debugger) counts as one long frame, not a burst of catch-up.
-        double dt = std::min(double(now - last) / frequency, 0.25);
+        double dt = options_.fixedStep ? kFrameSeconds : std::min(double(now - last) / frequency, 0.25);
         last = now;
         frame(dt);
         double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
@@ -224,14 +256,23 @@ Affine SdlBackend::worldToFrame() const {
     return Affine{unitX.x, unitX.y, unitY.x, unitY.y, origin.x, origin.y};
 }
 
+void SdlBackend::waitInBackground() {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) handleEvent(event);
+    pumpEvents();
+}
+
 void SdlBackend::frame(double dt) {
     if (!ok()) return;
-    if (options_.offscreen) Clock::advance(dt);
+    if (onVirtualClock()) Clock::advance(dt);
+    if (seam_) seam_->frameStarted(*this);
     pumpEvents();
+    // Away, the window shows its last picture and the game gets no frames, as a phone stops its
+    // frame loop; an orderly end asked for meanwhile still runs.
+    if (background_ && !Director::getInstance()->isEnding()) return;
+    ++framesDrawn_;
+    // The frame texture keeps last frame's pixels: the drawer redraws only what changed.
     SDL_SetRenderTarget(renderer_, target_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
     drawer_->beginFrame(worldToFrame());
     Director::getInstance()->mainLoop(float(dt));
     overlays_->drawAll(*drawer_);
@@ -279,6 +320,10 @@ void SdlBackend::pumpEvents() {
 }
 
 void SdlBackend::handleEvent(const SDL_Event& event) {
+    if (seam_ && !seam_->takesLiveInput()) {
+        if (event.type == SDL_QUIT) quit_ = true;
+        return;
+    }
     if (typeInto(event)) return;
     switch (event.type) {
         case SDL_QUIT:
@@ -318,13 +363,20 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                // Only a window the player can no longer see is away; one that merely lost the
+                // focus to another window is still on screen and keeps playing.
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST:
                     enterBackground();
                     break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    // Making the renderer can hide and show the new window once: a stale hide of a
+                    // window that shows now is not a departure.
+                    if (!windowVisible()) enterBackground();
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) enterForeground();
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (windowVisible()) enterForeground();
                     break;
                 default:
                     break;
@@ -335,12 +387,18 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
     }
 }
 
+bool SdlBackend::windowVisible() const {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+}
+
 void SdlBackend::touchBegan(Vec2 framePixel) {
     Director* director = Director::getInstance();
     View* view = director->getView();
     if (!view || finger_->touch) return;
     finger_->touch = make<Touch>(0, view->frameToDesign(framePixel));
     director->getEventDispatcher()->dispatchTouchBegan(finger_->touch.get(), director->getRunningScene());
+    report(SdlInput{SdlInput::Kind::TouchBegan, framePixel});
 }
 
 void SdlBackend::touchMoved(Vec2 framePixel) {
@@ -350,6 +408,7 @@ void SdlBackend::touchMoved(Vec2 framePixel) {
     if (location == finger_->touch->getLocation()) return;
     finger_->touch->moveTo(location);
     Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(finger_->touch.get());
+    report(SdlInput{SdlInput::Kind::TouchMoved, framePixel});
 }
 
 void SdlBackend::touchEnded(bool cancelled) {
@@ -361,6 +420,7 @@ void SdlBackend::touchEnded(bool cancelled) {
         dispatcher->dispatchTouchCancelled(touch.get());
     else
         dispatcher->dispatchTouchEnded(touch.get());
+    report(SdlInput{cancelled ? SdlInput::Kind::TouchCancelled : SdlInput::Kind::TouchEnded});
 }
 
 void SdlBackend::key(KeyCode code, bool pressed) {
@@ -370,6 +430,7 @@ void SdlBackend::key(KeyCode code, bool pressed) {
         dispatcher->dispatchKeyPressed(code, director->getRunningScene());
     else
         dispatcher->dispatchKeyReleased(code, director->getRunningScene());
+    report(SdlInput{pressed ? SdlInput::Kind::KeyPressed : SdlInput::Kind::KeyReleased, Vec2(), code});
 }
 
 void SdlBackend::enterBackground() {
@@ -377,13 +438,50 @@ void SdlBackend::enterBackground() {
     touchEnded(true);
     if (background_) return;
     background_ = true;
+    overlays_->setAway(true);
     if (app_) app_->enterBackground();
+    report(SdlInput{SdlInput::Kind::Background});
 }
 
 void SdlBackend::enterForeground() {
     if (!background_) return;
     background_ = false;
+    overlays_->setAway(false);
     if (app_) app_->enterForeground();
+    report(SdlInput{SdlInput::Kind::Foreground});
+}
+
+void SdlBackend::inject(const SdlInput& input) {
+    switch (input.kind) {
+        case SdlInput::Kind::TouchBegan:
+            touchBegan(input.framePixel);
+            break;
+        case SdlInput::Kind::TouchMoved:
+            touchMoved(input.framePixel);
+            break;
+        case SdlInput::Kind::TouchEnded:
+        case SdlInput::Kind::TouchCancelled:
+            touchEnded(input.kind == SdlInput::Kind::TouchCancelled);
+            break;
+        case SdlInput::Kind::KeyPressed:
+        case SdlInput::Kind::KeyReleased:
+            key(input.key, input.kind == SdlInput::Kind::KeyPressed);
+            break;
+        case SdlInput::Kind::Background:
+            enterBackground();
+            break;
+        case SdlInput::Kind::Foreground:
+            enterForeground();
+            break;
+        case SdlInput::Kind::Text:
+            if (TextField* field = TextField::getAttached()) field->insertText(input.text);
+            report(input);
+            break;
+        case SdlInput::Kind::DeleteBackward:
+            if (TextField* field = TextField::getAttached()) field->deleteBackward();
+            report(input);
+            break;
+    }
 }
 
 SDL_Surface* SdlBackend::captureFrame() {

@@ -1,17 +1,19 @@
 #pragma once
 // The desktop backend: an SDL2 window the size of a phone's frame, the game drawn into a frame
 // texture of exactly that size and shown scaled to the window, the mouse as the finger, Escape and
-// Backspace as the back key (while no text field has the keyboard), minimising or losing focus as going to
-// the background.
+// Backspace as the back key (while no text field has the keyboard), minimising or hiding the window as
+// going to the background (losing the focus to another window is nothing).
 //
 // Two ways to run: run() paces frames to the director's interval on the real clock until the window
 // closes or the director ends; off-screen (SDL's offscreen or dummy driver, software renderer) the
 // caller steps fixed frames on the virtual clock with frame() and takes a screenshot.
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/backend/sdl/SdlInputSeam.h"
 #include "engine/backend/sdl/SdlOverlays.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Event.h"
@@ -25,6 +27,9 @@ struct SdlBackendOptions {
     Size frame = Size(720, 1280);  // the phone's frame in pixels
     bool offscreen = false;        // no display: offscreen video driver, software renderer, virtual clock
     std::string title = "Velinora";
+    // A window on the virtual clock: every frame is exactly 1/60 s, paced to real time (record and
+    // replay run so, which makes a play repeat frame for frame).
+    bool fixedStep = false;
 };
 
 class SdlBackend {
@@ -46,13 +51,22 @@ class SdlBackend {
     // Frames in real time until the window is closed or the director has ended. Returns the exit code.
     int run(Application& app);
     // One frame of `dt` seconds: pending window events, the director's frame, presentation. In
-    // off-screen mode the virtual clock moves by `dt` first.
+    // off-screen mode the virtual clock moves by `dt` first. In the background only the events are
+    // handled: nothing is drawn.
     void frame(double dt = kFrameSeconds);
     // Handles the window events waiting in SDL's queue (frame() calls it).
     void pumpEvents();
     void handleEvent(const SDL_Event& event);
     bool quitRequested() const { return quit_; }
+    // Asks the frame loop to end after this frame, as closing the window does.
+    void requestQuit() { quit_ = true; }
+    // Record and replay (nullptr: none). The seam must outlive its use.
+    void setInputSeam(SdlInputSeam* seam) { seam_ = seam; }
+    // Hands one input to the game as if the window had delivered it.
+    void inject(const SdlInput& input);
     bool inBackground() const { return background_; }
+    // Frames drawn since the window opened.
+    uint64_t framesDrawn() const { return framesDrawn_; }
 
     // What the frame texture shows now, as a new RGBA32 surface (caller frees), or nullptr.
     SDL_Surface* captureFrame();
@@ -78,6 +92,15 @@ class SdlBackend {
     bool typeInto(const SDL_Event& event);
     void enterBackground();
     void enterForeground();
+    bool onVirtualClock() const { return options_.offscreen || options_.fixedStep; }
+    void report(const SdlInput& input) {
+        if (seam_) seam_->received(input);
+    }
+    bool windowVisible() const;
+    // Sleeps until an event comes (or the timeout passes) and handles what came.
+    void waitInBackground();
+    // Long enough to cost nothing, short enough to notice an end asked for meanwhile.
+    static constexpr Uint32 kBackgroundWaitMs = 500;
 
     SdlBackendOptions options_;
     std::string error_;
@@ -90,9 +113,11 @@ class SdlBackend {
     struct Finger;
     std::unique_ptr<Finger> finger_;
     Application* app_ = nullptr;
+    SdlInputSeam* seam_ = nullptr;
     bool quit_ = false;
     bool background_ = false;
     bool audioOpen_ = false;
+    uint64_t framesDrawn_ = 0;
 };
 
 }  // namespace vl
