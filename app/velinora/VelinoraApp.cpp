@@ -1,7 +1,7 @@
 #include "app/velinora/VelinoraApp.h"
 
 #include "engine/java/DesktopJavaBridge.h"
-#include "game/bridge/DesktopJavaSide.h"
+#include "game/desktop/DesktopJavaSide.h"
 #include "game/shell/AppDelegate.h"
 
 namespace desktop {

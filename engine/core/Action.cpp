@@ -57,9 +57,7 @@ void ScaleTo::update(float t) {
 }
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
-    auto* a = new ScaleBy(duration, sx, sy);
-    a->autorelease();
-    return a;
+    return make<ScaleBy>(duration, sx, sy);
 }
 
 void ScaleBy::startWithTarget(Node* target) {
@@ -69,9 +67,7 @@ void ScaleBy::startWithTarget(Node* target) {
 }
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    auto* a = new FadeTo(duration, opacity);
-    a->autorelease();
-    return a;
+    return make<FadeTo>(duration, opacity);
 }
 
 void FadeTo::startWithTarget(Node* target) {
@@ -84,21 +80,15 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float duration) {
-    auto* a = new FadeIn(duration);
-    a->autorelease();
-    return a;
+    return make<FadeIn>(duration);
 }
 
 FadeOut* FadeOut::create(float duration) {
-    auto* a = new FadeOut(duration);
-    a->autorelease();
-    return a;
+    return make<FadeOut>(duration);
 }
 
 MoveBy* MoveBy::create(float duration, Vec2 delta) {
-    auto* a = new MoveBy(duration, delta);
-    a->autorelease();
-    return a;
+    return make<MoveBy>(duration, delta);
 }
 
 void MoveBy::startWithTarget(Node* target) {
@@ -118,9 +108,7 @@ void MoveBy::update(float t) {
 }
 
 MoveTo* MoveTo::create(float duration, Vec2 position) {
-    auto* a = new MoveTo(duration, position);
-    a->autorelease();
-    return a;
+    return make<MoveTo>(duration, position);
 }
 
 void MoveTo::startWithTarget(Node* target) {
@@ -129,9 +117,7 @@ void MoveTo::startWithTarget(Node* target) {
 }
 
 RotateBy* RotateBy::create(float duration, float degrees) {
-    auto* a = new RotateBy(duration, degrees);
-    a->autorelease();
-    return a;
+    return make<RotateBy>(duration, degrees);
 }
 
 void RotateBy::startWithTarget(Node* target) {
@@ -144,15 +130,11 @@ void RotateBy::update(float t) {
 }
 
 DelayTime* DelayTime::create(float duration) {
-    auto* a = new DelayTime(duration);
-    a->autorelease();
-    return a;
+    return make<DelayTime>(duration);
 }
 
 CallFunc* CallFunc::create(std::function<void()> fn) {
-    auto* a = new CallFunc(std::move(fn));
-    a->autorelease();
-    return a;
+    return make<CallFunc>(std::move(fn));
 }
 
 void CallFunc::execute() {
@@ -174,9 +156,7 @@ void Hide::execute() {
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    auto* a = new RemoveSelf(cleanup);
-    a->autorelease();
-    return a;
+    return make<RemoveSelf>(cleanup);
 }
 
 void RemoveSelf::execute() {
@@ -192,9 +172,7 @@ Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterv
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    auto* a = new Sequence(actions);
-    a->autorelease();
-    return a;
+    return make<Sequence>(actions);
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -237,9 +215,7 @@ Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(0) 
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    auto* a = new Spawn(actions);
-    a->autorelease();
-    return a;
+    return make<Spawn>(actions);
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -264,9 +240,7 @@ void Spawn::stop() {
 }
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
-    auto* a = new RepeatForever(action);
-    a->autorelease();
-    return a;
+    return make<RepeatForever>(action);
 }
 
 void RepeatForever::startWithTarget(Node* target) {

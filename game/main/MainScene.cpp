@@ -10,6 +10,9 @@
 #include "engine/services/Random.h"
 #include "engine/ui/ClippingNode.h"
 #include "engine/ui/LayerColor.h"
+#include "game/main/FeverTime.h"
+#include "game/main/MainMenuFlow.h"
+#include "game/main/Tutorial.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/Analytics.h"
@@ -75,11 +78,8 @@ MainScene* MainScene::create() {
     return vl::makeInit<MainScene>();
 }
 
-MainScene::~MainScene() {
-    vl::EventDispatcher* events = vl::Director::getInstance()->getEventDispatcher();
-    if (adVisibleListener) events->removeEventListener(adVisibleListener);
-    if (adHideListener) events->removeEventListener(adHideListener);
-}
+// The flows go with the screen; the menus take their ad event listeners along.
+MainScene::~MainScene() = default;
 
 // The order matters: later parts are placed from the bounding boxes of earlier ones.
 bool MainScene::init() {
@@ -99,7 +99,7 @@ bool MainScene::init() {
     checkFiveDayAbsence();
     scheduleUpdate();
     registerAnimPacks();
-    registerAdEventListeners();
+    menus().registerAdEventListeners();
     return true;
 }
 
@@ -191,15 +191,6 @@ void MainScene::addRecoveryTime() {
 // The memories screen plays its pack without registering it, so this must come first.
 void MainScene::registerAnimPacks() {
     for (const char* pack : kAnimPacks) vl::AnimPackRegistry::getInstance().addPack(pack);
-}
-
-// The story player posts these while it covers this screen.
-void MainScene::registerAdEventListeners() {
-    vl::EventDispatcher* events = vl::Director::getInstance()->getEventDispatcher();
-    adVisibleListener =
-        events->addCustomEventListener("event_key_ad_visible", [this](vl::EventCustom*) { showAdBanner(); });
-    adHideListener =
-        events->addCustomEventListener("event_key_ad_hide", [this](vl::EventCustom*) { hideAdBanner(); });
 }
 
 // ---- The heart gauge ----
@@ -461,25 +452,5 @@ void MainScene::openPrologueOrTutorials() {
 }
 
 void MainScene::restoreFeaverTime() {
-    setFeaverEndless(store()->getReleaseTap2Endless());
-    if (store()->getReleaseTap2() || getFeaverEndless()) showFeaverTime();
-}
-
-// ---- The back key ----
-
-// Closes the open dialog first; with none open and the tap loop idle it ends the run.
-void MainScene::onKeyReleased(vl::KeyCode code, vl::Event* /*event*/) {
-    if (code != vl::KeyCode::Back) return;
-    if (getChildByName("tag_hp_empty_dialog")) {
-        removeChildByName("tag_hp_empty_dialog");
-        showAd();
-        return;
-    }
-    for (const char* dialog : {"tag_share_dialog", "tag_wall_ad", "tag_custom_dialog"}) {
-        if (getChildByName(dialog)) {
-            removeChildByName(dialog);
-            return;
-        }
-    }
-    if (getStatus() == kStatusIdle) vl::Director::getInstance()->end();
+    fever().restoreFeaverTime();
 }

@@ -4,6 +4,9 @@
 // gauge and adds exp; a released story plays the release effect of its puzzle cover and then opens
 // the story player. Built once per run; every other screen is pushed over it, so onEnter (the
 // screen becomes visible) and onExit (it is hidden) run many times.
+// The menus and incentives, fever time and the tutorials are flows the screen owns (MainMenuFlow,
+// FeverTime, Tutorial); the screen's steps call them through one-line forwards.
+#include <memory>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -19,6 +22,9 @@ namespace vl {
 class AnimPlayer;
 class ClippingNode;
 }  // namespace vl
+class FeverTime;
+class MainMenuFlow;
+class Tutorial;
 
 class MainScene : public vl::Layer {
   public:
@@ -32,6 +38,10 @@ class MainScene : public vl::Layer {
     static constexpr const char* kHoldTimer = "main_touch_hold";
     static constexpr const char* kAutoTapTimer = "main_long_press_tap";
 
+    // The flows of the menus and incentives, fever time and tutorials are objects of their own,
+    // made with the screen; the screen calls them at its steps through the forwards below.
+    MainScene();
+
     // A scene holding one MainScene layer.
     static vl::Scene* createScene();
     static MainScene* create();
@@ -41,8 +51,8 @@ class MainScene : public vl::Layer {
     // Properties.
     virtual int getTapCount() const { return tapCount; }
     virtual void setTapCount(int count) { tapCount = count; }
-    virtual int getAdCount() const { return adCount; }
-    virtual void setAdCount(int count) { adCount = count; }
+    virtual int getAdCount() const;
+    virtual void setAdCount(int count);
     virtual int getStatus() const { return status; }
     virtual void setStatus(int value) { status = value; }
     virtual ExpBox* getExpBox() const { return expBox.get(); }
@@ -55,20 +65,28 @@ class MainScene : public vl::Layer {
     virtual void setTapSprite(vl::Button* button) { tapSprite.reset(button); }
     virtual vl::Sprite* getHeartKey() const { return heartKey.get(); }
     virtual void setHeartKey(vl::Sprite* sprite) { heartKey.reset(sprite); }
-    virtual int getReturnStatus() const { return returnStatus; }
-    virtual void setReturnStatus(int code) { returnStatus = code; }
-    virtual bool getShowShareDialog() const { return showShareDialog; }
-    virtual void setShowShareDialog(bool show) { showShareDialog = show; }
+    virtual int getReturnStatus() const;
+    virtual void setReturnStatus(int code);
+    virtual bool getShowShareDialog() const;
+    virtual void setShowShareDialog(bool show);
     virtual bool getTouchHold() const { return touchHold; }
     virtual void setTouchHold(bool hold) { touchHold = hold; }
-    virtual float getTutorialShowTime() const { return tutorialShowTime; }
-    virtual void setTutorialShowTime(float seconds) { tutorialShowTime = seconds; }
-    virtual float getFeaverTime() const { return feaverTime; }
-    virtual void setFeaverTime(float seconds) { feaverTime = seconds; }
-    virtual bool getFeaverEndless() const { return feaverEndless; }
-    virtual void setFeaverEndless(bool endless) { feaverEndless = endless; }
-    virtual vl::Sprite* getFeaverSprite() const { return feaverSprite.get(); }
-    virtual void setFeaverSprite(vl::Sprite* sprite) { feaverSprite.reset(sprite); }
+    virtual float getTutorialShowTime() const;
+    virtual void setTutorialShowTime(float seconds);
+    virtual float getFeaverTime() const;
+    virtual void setFeaverTime(float seconds);
+    virtual bool getFeaverEndless() const;
+    virtual void setFeaverEndless(bool endless);
+    virtual vl::Sprite* getFeaverSprite() const;
+    virtual void setFeaverSprite(vl::Sprite* sprite);
+
+    // The flows; a platform or a test may hand in its own before the screen is built.
+    MainMenuFlow& menus() { return *menuFlow; }
+    FeverTime& fever() { return *feverFlow; }
+    Tutorial& tutorials() { return *tutorialFlow; }
+    void setMenuFlow(std::unique_ptr<MainMenuFlow> flow);
+    void setFeverFlow(std::unique_ptr<FeverTime> flow);
+    void setTutorialFlow(std::unique_ptr<Tutorial> flow);
 
     // Footer buttons.
     vl::Button* createMenuButton(const std::string& text, int kind);
@@ -105,55 +123,47 @@ class MainScene : public vl::Layer {
     void openStoryScene(int chapter, int story);
     void openChapterScene(int chapter);
 
-    // Hook points of the menus and incentive flows.
-    virtual void initHeaderButtons();
-    virtual void onClickMenuButton(vl::Ref* sender);
-    virtual void handleReturnStatus(int code);
-    virtual void onTapEmptyGauge();
-    virtual void startHeartEmptyFlow();
-    virtual void checkFiveDayAbsence();
-    virtual void checkInterstitial();
-    virtual void checkShareDialog();
-    virtual void checkStaffRoll();
-    virtual void showAd();
-    virtual void showAdBanner();
-    virtual void hideAd();
-    virtual void hideAdBanner();
-    virtual void showHeartEndDialog();
-    // Hook points of fever time.
-    virtual void showFeaverTime();
-    virtual void hideFeaverTime();
-    // Hook points of the tutorials.
-    virtual void checkTapTutorials();
-    virtual void checkVisibleTutorials();
-    virtual void tutorialCallback();
-
+    // Forwards to the menus and incentive flows.
+    void initHeaderButtons();
+    void onClickMenuButton(vl::Ref* sender);
+    void handleReturnStatus(int code);
+    void onTapEmptyGauge();
+    void startHeartEmptyFlow();
+    void checkFiveDayAbsence();
+    void checkInterstitial();
+    void checkShareDialog();
+    void checkStaffRoll();
+    void showAd();
+    void showAdBanner();
+    void hideAd();
+    void hideAdBanner();
+    void showHeartEndDialog();
     void onKeyReleased(vl::KeyCode code, vl::Event* event);
+    // Forwards to fever time.
+    void showFeaverTime();
+    void hideFeaverTime();
+    // Forwards to the tutorials.
+    void checkTapTutorials();
+    void checkVisibleTutorials();
+    void tutorialCallback();
 
     // The per-frame step, the becomes-visible step and the hidden step.
     void update(float dt) override;
     void onEnter() override;
     void onExit() override;
 
-    MainScene() = default;
-
   private:
+    std::unique_ptr<MainMenuFlow> menuFlow;
+    std::unique_ptr<FeverTime> feverFlow;
+    std::unique_ptr<Tutorial> tutorialFlow;
     int tapCount = 0;
-    int adCount = 0;
     int status = kStatusIdle;
     vl::RefPtr<ExpBox> expBox;
     vl::RefPtr<vl::Label> recoveryTime;
     vl::RefPtr<vl::Sprite> mainSprite;
     vl::RefPtr<vl::Button> tapSprite;
     vl::RefPtr<vl::Sprite> heartKey;
-    int returnStatus = 0;
-    bool showShareDialog = false;
     bool touchHold = false;
-    float tutorialShowTime = 0;
-    float feaverTime = 0;
-    bool feaverEndless = false;
-    vl::RefPtr<vl::Sprite> feaverSprite;
-    vl::RefPtr<vl::EventListenerCustom> adVisibleListener, adHideListener;
 
     void registerKeyListener();
     void addBackground();
@@ -163,7 +173,6 @@ class MainScene : public vl::Layer {
     void addRecoveryTime();
     vl::Rect tapButtonBox() const;
     void registerAnimPacks();
-    void registerAdEventListeners();
     void onTapButtonTouch(vl::Widget::TouchEventType type);
     void updateRecoveryTimeLabel();
     void refillForTimeAway();

@@ -18,6 +18,7 @@ class HPManager {
     static constexpr int kAlreadyEmpty = 2;
 
     static HPManager* getInstance();
+    virtual ~HPManager() = default;
 
     virtual double getCurrentHP() const { return currentHP; }
     virtual void setCurrentHP(double hp) { currentHP = hp; }

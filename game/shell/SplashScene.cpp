@@ -8,6 +8,7 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Sprite.h"
 #include "game/ads/AdManager.h"
+#include "game/ads/AdMovie.h"
 #include "game/bonus/CustomDialog.h"
 #include "game/main/MainScene.h"
 #include "game/rules/ExpManager.h"
@@ -41,7 +42,7 @@ bool SplashScene::init() {
     loadExpTable();
     loadAdConfiguration();
     loadAppInfo();
-    createAdSingletons();
+    ads->createAdSingletons();
     startPolling();
     return true;
 }
@@ -94,8 +95,6 @@ void SplashScene::loadAdConfiguration() {
 void SplashScene::loadAppInfo() {
     AppInfo::loadAppInfo(AppInfo::appInfoUrl(), nullptr);
 }
-
-void SplashScene::createAdSingletons() {}
 
 void SplashScene::startPolling() {
     schedule([this](float dt) { nextScene(dt); }, kPollInterval, kPollRepeats, kPollDelay, kPollKey);

@@ -9,6 +9,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
+#include "game/ads/SplashAds.h"
 
 class SplashScene : public vl::Scene {
   public:
@@ -42,6 +43,9 @@ class SplashScene : public vl::Scene {
     bool getLoadExpJson() const { return loadExpJson; }
     void setLoadExpJson(bool value) { loadExpJson = value; }
 
+    // The ad step's flow; a platform or a test may hand in its own before the screen is built.
+    void setAdFlow(std::unique_ptr<SplashAds> flow) { ads = std::move(flow); }
+
   private:
     void installBackKey();
     void showSplashPicture();
@@ -49,14 +53,12 @@ class SplashScene : public vl::Scene {
     void loadExpTable();
     void loadAdConfiguration();
     void loadAppInfo();
-    // Creates the ad singletons so they start preparing early; empty until the reward-movie and
-    // ad-wall/interstitial code exists.
-    void createAdSingletons();
     void startPolling();
     // The scene holding a new main screen.
     static vl::Scene* createMainScene();
     static void endApp();
 
+    std::unique_ptr<SplashAds> ads = std::make_unique<SplashAds>();
     int timeOut = 0;
     unsigned pollCalls = 0;
     bool loadAdJson = false;

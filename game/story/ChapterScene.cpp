@@ -8,6 +8,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "game/rules/ExpManager.h"
+#include "game/screens/ScreenLook.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
@@ -16,21 +17,12 @@
 
 namespace {
 
-constexpr const char* kBackgroundImage = "story_chapter_background.png";
-constexpr const char* kFrameImage = "story_chapter_frame.png";
-constexpr const char* kPreImageBase = "story_chapter_back";
-constexpr const char* kNextImageBase = "story_chapter_next";
-constexpr const char* kHomeImage = "story_chapter_home.png";
-constexpr const char* kHomeTapImage = "story_chapter_home_tap.png";
 constexpr const char* kTitlePlateImage = "story_title_small.png";
-constexpr const char* kFontFile = "hiragino_std_w5.otf";
+constexpr const char* kFontFile = ScreenLook::kFont;
 constexpr float kTitleFontSize = 16;
 constexpr vl::Color4B kTitleColor(81, 89, 87, 255);
 constexpr float kButtonVolume = 0.75f;
 
-constexpr float kFrameAboveCentre = 80;
-constexpr float kButtonSideInset = 135;
-constexpr float kButtonsAboveFrameBottom = 60;
 constexpr float kPictureSideInset = 35;
 constexpr float kTopPicturesBelowFrameTop = 135;
 constexpr float kBottomPicturesAboveFrameBottom = 165;
@@ -71,11 +63,6 @@ int firstPageFor(int chapter) {
 
 }  // namespace
 
-std::function<void()>& ChapterScene::interstitialHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
 ChapterScene* ChapterScene::createWithChapter(int chapter) {
     auto* scene = new ChapterScene();
     if (!scene->initWithChapter(chapter)) {
@@ -111,48 +98,35 @@ void ChapterScene::onKeyReleased(vl::KeyCode code, vl::Event*) {
 }
 
 void ChapterScene::buildLayout() {
-    const vl::Size window = vl::Director::getInstance()->getVisibleSize();
+    ScreenLook::addBackgroundAndFrame(this, ScreenLook::kRaisedFrame, kFrameName);
+    const vl::Rect frame = frameBox();
 
-    vl::Sprite* background = vl::Sprite::create(kBackgroundImage);
-    background->setPosition(window.width / 2, window.height / 2);
-    addChild(background, 0);
-
-    vl::Sprite* frame = vl::Sprite::create(kFrameImage);
-    frame->setPosition(window.width / 2, window.height / 2 + kFrameAboveCentre);
-    addChild(frame, 0, kFrameName);
-
-    const float buttonsY = frameBox().getMinY() + kButtonsAboveFrameBottom;
-    vl::Button* pre = createPreNextButton(kPreImageBase, [this] { turnPage(-1); });
-    pre->setPosition(kButtonSideInset, buttonsY);
+    vl::Button* pre = createPreNextButton(true, [this] { turnPage(-1); });
+    pre->setPosition(ScreenLook::pageButtonPosition(frame, true));
     addChild(pre, 0, kPreButtonName);
     setPreButton(pre);
 
-    vl::Button* next = createPreNextButton(kNextImageBase, [this] { turnPage(+1); });
-    next->setPosition(window.width - kButtonSideInset, buttonsY);
+    vl::Button* next = createPreNextButton(false, [this] { turnPage(+1); });
+    next->setPosition(ScreenLook::pageButtonPosition(frame, false));
     addChild(next, 0, kNextButtonName);
     setNextButton(next);
 
     vl::Button* home = createSceneEndButton();
-    home->setPosition(window.width / 2, buttonsY);
+    home->setPosition(ScreenLook::homeButtonPosition(frame));
     addChild(home, 0, kBackButtonName);
     setBackButton(home);
 }
 
-vl::Button* ChapterScene::createPreNextButton(const std::string& imageBase,
-                                              const std::function<void()>& handler) {
-    vl::Button* button = vl::Button::create(imageBase + ".png", imageBase + "_tap.png");
-    button->addClickEventListener([handler](vl::Ref*) { handler(); });
-    return button;
+vl::Button* ChapterScene::createPreNextButton(bool previous, const std::function<void()>& handler) {
+    return ScreenLook::createPageButton(previous, [handler](vl::Ref*) { handler(); });
 }
 
 vl::Button* ChapterScene::createSceneEndButton() {
-    vl::Button* button = vl::Button::create(kHomeImage, kHomeTapImage);
-    button->addClickEventListener([this](vl::Ref*) {
+    return ScreenLook::createHomeButton([this](vl::Ref*) {
         if (!inputEnabled) return;
         SoundManager::getInstance()->playSE(SoundManager::ButtonBackSE, kButtonVolume);
         vl::Director::getInstance()->popScene();
     });
-    return button;
 }
 
 void ChapterScene::turnPage(int delta) {
@@ -266,7 +240,7 @@ void ChapterScene::openStory(int chapter, int story) {
 void ChapterScene::onEnter() {
     vl::Scene::onEnter();
     pageChange();
-    if (firstEnter && interstitialHook()) interstitialHook()();
+    if (firstEnter) ads->showInterstitial();
     firstEnter = true;
 }
 

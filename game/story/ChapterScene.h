@@ -4,12 +4,15 @@
 // current, it first plays that chapter's release animation over the previous chapter's slot, then
 // gives way to story 1 of the new chapter. Pushed over the screen that opens it; leaves by popping.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "game/ads/MemoriesAds.h"
+#include "game/screens/ScreenLook.h"
 
 namespace vl {
 class AnimPlayer;
@@ -24,9 +27,9 @@ class ChapterScene : public vl::Scene {
 
     static constexpr const char* kScreenName = "思い出画面";
     static constexpr const char* kFrameName = "story_bg";
-    static constexpr const char* kPreButtonName = "button_pre";
-    static constexpr const char* kNextButtonName = "button_next";
-    static constexpr const char* kBackButtonName = "button_back";
+    static constexpr const char* kPreButtonName = ScreenLook::kPreButtonName;
+    static constexpr const char* kNextButtonName = ScreenLook::kNextButtonName;
+    static constexpr const char* kBackButtonName = ScreenLook::kHomeButtonName;
     static constexpr const char* kLockedPicture = "chapter_illust_rock.png";
     static constexpr const char* kLockedTitle = "???";
     static constexpr const char* kReleasePack = "memories";
@@ -36,10 +39,6 @@ class ChapterScene : public vl::Scene {
     // `chapter` is kBrowsing, or the chapter that has just become current (its release animation
     // plays first when its release flag is not yet set). Null when building fails.
     static ChapterScene* createWithChapter(int chapter);
-
-    // Runs on every showing of the screen after the first; the ads layer sets it to show an
-    // interstitial. Empty until then.
-    static std::function<void()>& interstitialHook();
 
     virtual bool initWithChapter(int chapter);
     virtual bool getFirstEnter() const { return firstEnter; }
@@ -54,6 +53,10 @@ class ChapterScene : public vl::Scene {
     virtual void setBackButton(vl::Button* button) { backButton.reset(button); }
 
     bool isInputEnabled() const { return inputEnabled; }
+
+    // The ad step's flow, called on every showing after the first; a platform or a test may hand
+    // in its own.
+    void setAdFlow(std::unique_ptr<MemoriesAds> flow) { ads = std::move(flow); }
 
     // Refreshes the four slots of pageIndex and shows the page buttons that lead somewhere.
     void pageChange();
@@ -76,14 +79,14 @@ class ChapterScene : public vl::Scene {
     ChapterScene() = default;
 
   private:
+    std::unique_ptr<MemoriesAds> ads = std::make_unique<MemoriesAds>();
     bool inputEnabled = true;
     bool firstEnter = false;
     int pageIndex = 0;
     vl::RefPtr<vl::Button> nextButton, preButton, backButton;
 
-    // `imageBase` names the normal image ("<imageBase>.png"; pressed "<imageBase>_tap.png"); it is
-    // not drawn on the button.
-    vl::Button* createPreNextButton(const std::string& imageBase, const std::function<void()>& handler);
+    // The previous (true) or next (false) page button.
+    vl::Button* createPreNextButton(bool previous, const std::function<void()>& handler);
     vl::Button* createSceneEndButton();
     void buildLayout();
     void registerBackKey();

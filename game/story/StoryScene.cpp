@@ -6,13 +6,14 @@
 #include "engine/core/Director.h"
 #include "engine/ui/LayerColor.h"
 #include "game/rules/ExpManager.h"
+#include "game/screens/ScreenLook.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
 
 namespace {
 
-const char* const kFont = "hiragino_std_w5.otf";
+const char* const kFont = ScreenLook::kFont;
 const vl::Color3B kTextColor(81, 89, 87);
 const char* const kTypingKey = "story_typing";
 constexpr int kLastChapter = 9;
@@ -92,13 +93,7 @@ void StoryScene::buildLayout() {
     const vl::Size win = windowSize();
     const float w = win.width, h = win.height;
 
-    auto* background = vl::Sprite::create("story_chapter_background.png");
-    background->setPosition(w / 2, h / 2);
-    addChild(background, 0);
-
-    auto* frame = vl::Sprite::create("story_chapter_frame.png");
-    frame->setPosition(w / 2, h / 2 + 80);
-    addChild(frame, 0);
+    vl::Sprite* frame = ScreenLook::addBackgroundAndFrame(this, ScreenLook::kRaisedFrame);
     setStoryBg(frame);
     const vl::Rect frameBox = frame->getBoundingBox();
 
@@ -120,35 +115,28 @@ void StoryScene::buildLayout() {
     addChild(text, 0);
     setStoryLabel(text);
 
-    const float buttonY = frameBox.getMinY() + 60;
     vl::Button* pre = createPreNextButton(true, [this](vl::Ref*) { startPreSinario(); });
-    pre->setPosition(135, buttonY);
+    pre->setPosition(ScreenLook::pageButtonPosition(frameBox, true));
     addChild(pre, 0, kPreButtonName);
     setPreButton(pre);
 
     vl::Button* next = createPreNextButton(false, [this](vl::Ref*) { onNextButton(); });
-    next->setPosition(w - 135, buttonY);
+    next->setPosition(ScreenLook::pageButtonPosition(frameBox, false));
     addChild(next, 0, kNextButtonName);
     setNextButton(next);
 
     vl::Button* home = createSceneEndButton();
-    home->setPosition(w / 2, buttonY);
+    home->setPosition(ScreenLook::homeButtonPosition(frameBox));
     addChild(home, 0, kBackButtonName);
     setBackButton(home);
 }
 
 vl::Button* StoryScene::createPreNextButton(bool previous, const std::function<void(vl::Ref*)>& handler) {
-    vl::Button* button = previous
-                             ? vl::Button::create("story_chapter_back.png", "story_chapter_back_tap.png")
-                             : vl::Button::create("story_chapter_next.png", "story_chapter_next_tap.png");
-    button->addClickEventListener(handler);
-    return button;
+    return ScreenLook::createPageButton(previous, handler);
 }
 
 vl::Button* StoryScene::createSceneEndButton() {
-    vl::Button* button = vl::Button::create("story_chapter_home.png", "story_chapter_home_tap.png");
-    button->addClickEventListener([this](vl::Ref*) { onHomeButton(); });
-    return button;
+    return ScreenLook::createHomeButton([this](vl::Ref*) { onHomeButton(); });
 }
 
 // The back key leaves; a tap anywhere the buttons do not take finishes the page being typed.

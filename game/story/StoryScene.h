@@ -14,6 +14,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/VideoPlayer.h"
+#include "game/screens/ScreenLook.h"
 #include "game/story/ScriptParser.h"
 #include "game/story/Sinario.h"
 
@@ -25,9 +26,9 @@ class StoryScene : public vl::Scene {
     static constexpr const char* kMovieCoverName = "tag_bg_movie_play";
     static constexpr const char* kMovieSkipName = "tag_movie_skip_btn";
     static constexpr const char* kPlayerViewName = "tag_pleyer_view";
-    static constexpr const char* kPreButtonName = "button_pre";
-    static constexpr const char* kNextButtonName = "button_next";
-    static constexpr const char* kBackButtonName = "button_back";
+    static constexpr const char* kPreButtonName = ScreenLook::kPreButtonName;
+    static constexpr const char* kNextButtonName = ScreenLook::kNextButtonName;
+    static constexpr const char* kBackButtonName = ScreenLook::kHomeButtonName;
     static constexpr const char* kAdHideEvent = "event_key_ad_hide";
     static constexpr const char* kAdVisibleEvent = "event_key_ad_visible";
     static constexpr float kTypingInterval = 0.02f;

@@ -14,6 +14,7 @@
 #include "engine/services/ScriptedHttpTransport.h"
 #include "engine/services/Settings.h"
 #include "game/ads/AdManager.h"
+#include "tests/shell/GameFixture.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -30,14 +31,14 @@ std::string document(const std::string& banner = "{}", const std::string& icon =
            ",\"movie\":" + movie + "}";
 }
 
-class AdManagerTest : public ::testing::Test {
+class AdManagerTest : public vltest::GameFixture {
   protected:
     void SetUp() override {
-        ads()->clear();
+        GameFixture::SetUp();
         vl::Random::seed(20260101);
     }
     void TearDown() override {
-        ads()->clear();
+        GameFixture::TearDown();
         vl::HttpClient::getInstance().setTransport(nullptr);
         vl::Settings::getInstance().clear();
     }
@@ -252,7 +253,6 @@ class AdFetchTest : public AdManagerTest {
         });
     }
 
-    vltest::Harness h_;
     std::shared_ptr<vl::ScriptedHttpTransport> transport_ = std::make_shared<vl::ScriptedHttpTransport>();
     double t0_ = 0;
     int calls_ = 0;
@@ -266,10 +266,10 @@ TEST_F(AdFetchTest, DocumentArrivesOnALaterFrame) {
     ASSERT_EQ(transport_->requests().size(), 1u);
     EXPECT_EQ(transport_->requests()[0].url, url_);
     EXPECT_EQ(calls_, 0) << "the fetch returns at once";
-    h_.step(0.45);
+    harness_->step(0.45);
     EXPECT_EQ(calls_, 0);
     EXPECT_FALSE(ads()->isCamouflage());
-    h_.step(0.1);
+    harness_->step(0.1);
     EXPECT_EQ(calls_, 1);
     EXPECT_EQ(received_, ads());
     EXPECT_TRUE(ads()->isCamouflage());
@@ -307,7 +307,7 @@ TEST_F(AdFetchTest, OnlyAFailedTransferGivesNull) {
             transport_->respondAt(url_, vl::Clock::nowPrecise() + 0.2, c.status, c.body);
         vl::ScopedLogCapture log;
         load();
-        h_.step(0.5);
+        harness_->step(0.5);
         ASSERT_EQ(calls_, 1);
         EXPECT_EQ(received_ == nullptr, c.nullExpected);
         EXPECT_EQ(log.count(), c.logLines) << log.text();
@@ -322,7 +322,7 @@ TEST_F(AdFetchTest, FailedFetchKeepsAnEarlierConfiguration) {
     transport_->failAt(url_, t0_);
     vl::ScopedLogCapture log;
     load();
-    h_.step(0.1);
+    harness_->step(0.1);
     EXPECT_EQ(calls_, 1);
     EXPECT_EQ(received_, nullptr);
     EXPECT_EQ(ads()->getBannerAds(), (Ads{{"hike", 1}}));
@@ -331,7 +331,7 @@ TEST_F(AdFetchTest, FailedFetchKeepsAnEarlierConfiguration) {
 TEST_F(AdFetchTest, EmptyCallbackStillReadsTheDocument) {
     transport_->respondAt(url_, t0_, 200, document("{}", R"({"webview":1})"));
     ads()->loadAdInfo(url_, nullptr);
-    h_.step(0.1);
+    harness_->step(0.1);
     EXPECT_EQ(ads()->getIconAds(), (Ads{{"webview", 1}}));
 }
 

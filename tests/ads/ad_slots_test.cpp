@@ -10,6 +10,7 @@
 #include "engine/ui/WebView.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdWebView.h"
+#include "tests/shell/GameFixture.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -26,22 +27,22 @@ std::string document(const std::string& banner, const std::string& icon) {
            R"(,"interstitial":{},"wall":{},"movie":{}})";
 }
 
-class AdSlotTest : public ::testing::Test {
+class AdSlotTest : public vltest::GameFixture {
   protected:
     void SetUp() override {
-        AdManager::getInstance()->clear();
+        GameFixture::SetUp();
         vl::Random::seed(4242);
         vl::Settings::getInstance().set("server_base", kBase);
         layer = vl::Layer::create();
         vl::Scene* scene = vl::Scene::create();
         scene->addChild(layer);
         vl::Director::getInstance()->runWithScene(scene);
-        h.frame();
+        harness_->frame();
     }
     void TearDown() override {
-        AdManager::getInstance()->clear();
         vl::Settings::getInstance().clear();
         vl::WebView::setImplFactory(nullptr);
+        GameFixture::TearDown();
     }
 
     AdWebView* slot(const std::string& name) const { return layer->getChildByName<AdWebView>(name); }
@@ -57,21 +58,20 @@ class AdSlotTest : public ::testing::Test {
         return page;
     }
 
-    vltest::Harness h;
     vl::Layer* layer = nullptr;
 };
 
 TEST_F(AdSlotTest, BannerIsPlacedAtItsCentreWithTheBannerSize) {
     AdManager::getInstance()->showBannerAd(layer, vl::Vec2(320, 1086), "banner_ad_main");
     AdWebView* view = slot("banner_ad_main");
-    ASSERT_NE(view, nullptr) << h.dump();
+    ASSERT_NE(view, nullptr) << harness_->dump();
     EXPECT_EQ(view->getLocalZOrder(), 0);
     EXPECT_EQ(view->getContentSize(), vl::Size(640, 100));
     const vl::Rect box = view->getBoundingBox();
     EXPECT_EQ(vl::Vec2(box.getMidX(), box.getMidY()), vl::Vec2(320, 1086));
     // No configuration has arrived: the banner page is still shown.
     EXPECT_EQ(loaded(view), std::vector<std::string>{kBannerPage});
-    h.frame();
+    harness_->frame();
     EXPECT_EQ(slot("banner_ad_main"), view) << "the layer keeps it past the end of the frame";
 }
 
@@ -114,7 +114,7 @@ TEST_F(AdSlotTest, IconOnlyForTheWebviewNetwork) {
         ASSERT_TRUE(AdManager::getInstance()->parse(document("{}", icon)));
         for (int i = 0; i < 50; ++i)
             AdManager::getInstance()->showIconAd(layer, vl::Vec2(120, 900), "icon_ad_main1");
-        EXPECT_EQ(layer->getChildrenCount(), 0u) << h.dump();
+        EXPECT_EQ(layer->getChildrenCount(), 0u) << harness_->dump();
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(AdSlotTest, IconSlotsShowTheirPagesWithoutScrolling) {
         SCOPED_TRACE(c.name);
         AdManager::getInstance()->showIconAd(layer, c.at, c.name);
         AdWebView* view = slot(c.name);
-        ASSERT_NE(view, nullptr) << h.dump();
+        ASSERT_NE(view, nullptr) << harness_->dump();
         EXPECT_EQ(view->getContentSize(), vl::Size(228, 114));
         EXPECT_EQ(view->getLocalZOrder(), 0);
         const vl::Rect box = view->getBoundingBox();
@@ -164,9 +164,9 @@ TEST_F(AdSlotTest, AdWebViewsAreIndependent) {
     AdWebView* second = AdWebView::create(vl::Size(228, 114), kIconPage);
     layer->addChild(first, 0, "first");
     layer->addChild(second, 0, "second");
-    h.frame();
+    harness_->frame();
     layer->removeChildByName("first");
-    h.frame();
+    harness_->frame();
     ASSERT_EQ(slot("second"), second);
     EXPECT_EQ(loaded(second), std::vector<std::string>{kIconPage});
     EXPECT_EQ(second->getContentSize(), vl::Size(228, 114));

@@ -9,10 +9,11 @@
 #include "engine/core/View.h"
 #include "engine/services/Settings.h"
 #include "game/ads/sdk/AdColonyAgent.h"
-#include "game/ads/sdk/DesktopAdModules.h"
+#include "game/desktop/DesktopAdModules.h"
 #include "game/ads/sdk/InterstitialModule.h"
-#include "game/bridge/desktop/DesktopVideoAd.h"
+#include "game/desktop/DesktopVideoAd.h"
 #include "game/shell/InterstitialSpot.h"
+#include "tests/shell/GameFixture.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -33,23 +34,21 @@ class RecordingListener : public AdColonyAdsListener {
 };
 
 // The desktop's ad SDK stand-ins over a running scene.
-class DesktopAdModulesTest : public ::testing::Test {
+class DesktopAdModulesTest : public vltest::GameFixture {
   protected:
     void SetUp() override {
+        GameFixture::SetUp();
         vl::Director::getInstance()->setView(vl::View::createDesktop("desktop ads"));
         vl::Director::getInstance()->getView()->setDesignResolutionSize(640, 1136,
                                                                         vl::ResolutionPolicy::NoBorder);
         scene_ = vl::Scene::create();
         vl::Director::getInstance()->runWithScene(scene_);
-        h_.frame();
+        harness_->frame();
         installDesktopAdModules();
     }
     void TearDown() override {
-        AdColonyAgent::setInstance(nullptr);
-        NendInterstitialModule::setModule(nullptr);
-        IMobileModule::setModule(nullptr);
-        InterstitialSpot::setRegistrar(nullptr);
         vl::Settings::getInstance().clear();
+        GameFixture::TearDown();
     }
 
     vl::Node* child(const char* overlay, const char* name = nullptr) const {
@@ -63,27 +62,26 @@ class DesktopAdModulesTest : public ::testing::Test {
     }
 
     vl::ScopedLogCapture log_;
-    vltest::Harness h_;
     vl::Scene* scene_ = nullptr;
     RecordingListener listener_;
 };
 
 TEST_F(DesktopAdModulesTest, AdColonyFinishesEveryAttemptOnceShownOrNot) {
     showAdColony();
-    h_.step(desktop::kVideoAdSeconds + 0.1);
+    harness_->step(desktop::kVideoAdSeconds + 0.1);
     EXPECT_EQ(listener_.calls, (std::vector<std::string>{"reward", "shown"}));
 
     listener_.calls.clear();
     showAdColony();
-    h_.tap(child(desktop::kVideoAdName, desktop::kVideoAdCloseName));
-    h_.step(desktop::kVideoAdSeconds);
+    harness_->tap(child(desktop::kVideoAdName, desktop::kVideoAdCloseName));
+    harness_->step(desktop::kVideoAdSeconds);
     EXPECT_EQ(listener_.calls, std::vector<std::string>{"not shown"});
 
     listener_.calls.clear();
     vl::Settings::getInstance().set(desktop::kFailNetworksSetting, "adclony");
     showAdColony();
     EXPECT_EQ(child(desktop::kVideoAdName), nullptr);
-    h_.frame();
+    harness_->frame();
     EXPECT_EQ(listener_.calls, std::vector<std::string>{"not shown"});
 }
 
@@ -99,12 +97,12 @@ TEST_F(DesktopAdModulesTest, NendShowsARegisteredInterstitialThatClosesAndReport
 
     NendInterstitialModule::createNADInterstitial("0123456789abcdef0123456789abcdef01234567", "482911");
     NendInterstitialModule::setSupportedOrientations({1, 0});
-    h_.frame();
+    harness_->frame();
     EXPECT_EQ(events, std::vector<std::string>{NendInterstitialModule::kLoadResultEvent});
     NendInterstitialModule::showNADInterstitialView();
-    h_.frame();
+    harness_->frame();
     EXPECT_EQ(events.back(), NendInterstitialModule::kShowResultEvent);
-    h_.tap(child(kDesktopInterstitialName, kDesktopInterstitialCloseName));
+    harness_->tap(child(kDesktopInterstitialName, kDesktopInterstitialCloseName));
     EXPECT_EQ(child(kDesktopInterstitialName), nullptr);
 }
 
@@ -117,8 +115,8 @@ TEST_F(DesktopAdModulesTest, IMobileShowsOnlyTheSpotTheShellRegistered) {
     IMobileModule::showAdForSpotId("111111");
     EXPECT_EQ(child(kDesktopInterstitialName), nullptr);
     IMobileModule::showAdForSpotId("547120");
-    ASSERT_NE(child(kDesktopInterstitialName, kDesktopInterstitialCloseName), nullptr) << h_.dump();
-    h_.tap(child(kDesktopInterstitialName, kDesktopInterstitialCloseName));
+    ASSERT_NE(child(kDesktopInterstitialName, kDesktopInterstitialCloseName), nullptr) << harness_->dump();
+    harness_->tap(child(kDesktopInterstitialName, kDesktopInterstitialCloseName));
     EXPECT_EQ(child(kDesktopInterstitialName), nullptr);
 }
 

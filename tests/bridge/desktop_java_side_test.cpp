@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/java/DesktopJavaBridge.h"
-#include "game/bridge/DesktopJavaSide.h"
+#include "game/desktop/DesktopJavaSide.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/Notification.h"
 

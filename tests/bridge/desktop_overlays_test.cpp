@@ -15,9 +15,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/WebView.h"
 #include "game/bridge/BridgeClasses.h"
-#include "game/bridge/DesktopJavaSide.h"
-#include "game/bridge/desktop/DesktopStandIns.h"
-#include "game/bridge/desktop/DesktopVideoAd.h"
+#include "game/desktop/DesktopJavaSide.h"
+#include "game/desktop/DesktopStandIns.h"
+#include "game/desktop/DesktopVideoAd.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -4,3 +4,5 @@
 set_target_properties(test_bridge PROPERTIES ENABLE_EXPORTS ON)
 target_link_options(test_bridge PRIVATE
   "LINKER:--whole-archive" $<TARGET_FILE:velinora_game> "LINKER:--no-whole-archive")
+# The desktop's Java side and its overlays are tested here too.
+target_link_libraries(test_bridge PRIVATE velinora_desktop_standins)

@@ -101,7 +101,7 @@ TEST(Node, RemovingWithCleanupStopsActionsAndTimers) {
     scene->addChild(removed);
     int keptTicks = 0, removedTicks = 0;
     for (auto [node, counter] : {std::pair{kept, &keptTicks}, std::pair{removed, &removedTicks}}) {
-        node->schedule([counter](float) { ++*counter; }, 0, "tick");
+        node->schedule([ticks = counter](float) { ++*ticks; }, 0, "tick");
         node->runAction(vl::MoveBy::create(10, vl::Vec2(100, 0)));
     }
     h.frames(2);

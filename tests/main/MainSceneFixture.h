@@ -1,7 +1,8 @@
 #pragma once
 // A main screen on a fresh install: the shipped assets (so layouts and animations are the real
-// ones), an exp table chosen per test, and a screen that counts the calls of the heart-empty
-// hooks, which the incentive flows fill later.
+// ones), an exp table chosen per test, and a screen whose menus flow counts the heart-empty steps
+// it is handed.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/Random.h"
 #include "engine/services/Settings.h"
+#include "game/main/MainMenuFlow.h"
 #include "game/main/MainScene.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
@@ -26,13 +28,27 @@
 
 namespace maintest {
 
+// Counts the heart-empty steps the screen hands to its menus flow.
+class RecordingMenus : public MainMenuFlow {
+  public:
+    RecordingMenus(MainScene& screen, int& emptyGaugeTaps, int& heartEmptyFlows)
+        : MainMenuFlow(screen), emptyGaugeTaps(emptyGaugeTaps), heartEmptyFlows(heartEmptyFlows) {}
+    void onTapEmptyGauge() override { ++emptyGaugeTaps; }
+    void startHeartEmptyFlow() override { ++heartEmptyFlows; }
+
+  private:
+    int& emptyGaugeTaps;
+    int& heartEmptyFlows;
+};
+
 class RecordingMainScene : public MainScene {
   public:
     int emptyGaugeTaps = 0;
     int heartEmptyFlows = 0;
 
-    void onTapEmptyGauge() override { ++emptyGaugeTaps; }
-    void startHeartEmptyFlow() override { ++heartEmptyFlows; }
+    RecordingMainScene() {
+        setMenuFlow(std::make_unique<RecordingMenus>(*this, emptyGaugeTaps, heartEmptyFlows));
+    }
 };
 
 class MainSceneTest : public vltest::GameFixture {
@@ -72,7 +88,7 @@ class MainSceneTest : public vltest::GameFixture {
         store()->setCurrentChapter(chapter);
         store()->setCurrentStory(story);
         store()->setCurrentExp(static_cast<int>(expNow));
-        exp()->reset();
+        resetGameState();
         ASSERT_TRUE(exp()->createExpTable(vltest::tableDocument(rows)));
         exp()->setCurrentExp(expNow);
     }

@@ -38,7 +38,7 @@ class ExpRulesTest : public vltest::GameFixture {
         ud()->setCurrentChapter(chapter);
         ud()->setCurrentStory(story);
         ud()->setCurrentExp(static_cast<int>(currentExp));
-        exp()->reset();
+        resetGameState();
         exp()->setCurrentExp(currentExp);
         ASSERT_TRUE(exp()->createExpTable(tableDocument(rows)));
     }

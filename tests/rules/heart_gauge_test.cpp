@@ -22,7 +22,7 @@ class HeartGaugeTest : public vltest::GameFixture {
     // Version-1 rules in `chapter` with `value` points, remaining time computed from them.
     void gaugeAt(int chapter, double value) {
         ud()->setCurrentChapter(chapter);
-        ExpManager::getInstance()->reset();
+        resetGameState();
         ExpManager::getInstance()->createExpTable("");
         hp()->setCurrentHP(value);
         hp()->calcRemaingTime();

@@ -13,10 +13,8 @@
 #include "engine/services/HeadlessAudioEngine.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Settings.h"
-#include "game/rules/ExpManager.h"
-#include "game/rules/HPManager.h"
 #include "game/shell/AssetPaths.h"
-#include "game/shell/SoundManager.h"
+#include "game/shell/GameState.h"
 #include "tests/support/Harness.h"
 
 namespace vltest {
@@ -30,12 +28,11 @@ class GameFixture : public ::testing::Test {
         ASSERT_TRUE(vl::KeyValueStore::getInstance().open(dir_ + "/velinora.db"));
         harness_ = std::make_unique<Harness>();
         audio_ = &vl::HeadlessAudioEngine::install();
-        SoundManager::getInstance()->reset();
-        ExpManager::getInstance()->reset();
-        HPManager::getInstance()->reset();
+        resetGameState();
     }
     void TearDown() override {
         harness_.reset();
+        resetGameState();
         forgetAssets();
         vl::AudioEngine::setBackend(nullptr);
         vl::KeyValueStore::getInstance().close();

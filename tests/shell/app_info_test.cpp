@@ -16,13 +16,12 @@
 
 namespace {
 
-class AppInfoTest : public ::testing::Test {
+class AppInfoTest : public vltest::GameFixture {
   protected:
-    void SetUp() override { AppInfo::createAppInfo(""); }
     void TearDown() override {
-        AppInfo::createAppInfo("");
         vl::HttpClient::getInstance().setTransport(nullptr);
         vl::Settings::getInstance().clear();
+        GameFixture::TearDown();
     }
 };
 

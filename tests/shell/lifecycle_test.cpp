@@ -89,7 +89,6 @@ class LifecycleTest : public vltest::GameFixture {
             });
     }
     void TearDown() override {
-        InterstitialSpot::setRegistrar(nullptr);
         vl::HttpClient::getInstance().setTransport(nullptr);
         vl::JavaBridge::setBackend(nullptr);
         vl::Settings::getInstance().clear();

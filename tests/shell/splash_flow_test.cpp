@@ -56,13 +56,9 @@ class SplashFlowTest : public vltest::GameFixture {
         auto* director = vl::Director::getInstance();
         director->setView(vl::View::createDesktop("splash test"));
         director->getView()->setDesignResolutionSize(640, 1136, vl::ResolutionPolicy::NoBorder);
-        AdManager::getInstance()->clear();
-        AppInfo::createAppInfo("");
     }
     void TearDown() override {
         vl::AnimPackRegistry::getInstance().removeAllPacks();  // the main screen registers its packs
-        AppInfo::createAppInfo("");
-        AdManager::getInstance()->clear();
         vl::JavaBridge::setBackend(nullptr);
         vl::HttpClient::getInstance().setTransport(nullptr);
         vltest::GameFixture::TearDown();

@@ -1,6 +1,7 @@
 // The memories screen driven through the harness on the shipped pictures, font and animation pack.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -26,6 +27,16 @@
 
 namespace {
 
+// Counts the interstitials the screen asks its ad flow for.
+class CountingAds : public MemoriesAds {
+  public:
+    explicit CountingAds(int& shown) : shown(shown) {}
+    void showInterstitial() override { ++shown; }
+
+  private:
+    int& shown;
+};
+
 class ChapterSceneTest : public vltest::GameFixture {
   protected:
     void SetUp() override {
@@ -48,10 +59,8 @@ class ChapterSceneTest : public vltest::GameFixture {
         mainScreen = vl::Scene::create();
         director->runWithScene(mainScreen);
         h().frame();
-        ChapterScene::interstitialHook() = [this] { ++interstitials; };
     }
     void TearDown() override {
-        ChapterScene::interstitialHook() = nullptr;
         screensOpened.clear();
         vl::JavaBridge::setBackend(nullptr);
         vl::AnimPackRegistry::getInstance().removeAllPacks();
@@ -65,6 +74,7 @@ class ChapterSceneTest : public vltest::GameFixture {
     ChapterScene* open(int chapter) {
         ChapterScene* scene = ChapterScene::createWithChapter(chapter);
         EXPECT_NE(scene, nullptr);
+        if (scene) scene->setAdFlow(std::make_unique<CountingAds>(interstitials));
         screensOpened.emplace_back(scene);  // still readable after it has popped itself
         vl::Director::getInstance()->pushScene(scene);
         h().frame();

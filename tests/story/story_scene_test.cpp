@@ -12,6 +12,7 @@
 #include "engine/ui/VideoPlayer.h"
 #include "game/rules/ExpManager.h"
 #include "game/shell/AssetPaths.h"
+#include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
 #include "game/story/StoryScene.h"
 #include "tests/story/StoryFixture.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The headless backend: a fixed frame size, fixed steps of 1/60 s on the virtual clock, touches
-// and keys injected through the real dispatcher. Tests, tools and the command-line runner use it.
+// and keys injected through the real dispatcher. The tests and the benchmarks run on it.
 #include <memory>
 #include <string>
 
@@ -19,6 +19,7 @@ class HeadlessBackend {
     // Resets the director, installs a view factory for `framePixels`, the recording renderer and
     // the virtual clock starting at `startEpochSeconds`.
     explicit HeadlessBackend(Size framePixels = Size(720, 1280), double startEpochSeconds = 1767225600.0);
+    // Resets the director again and goes back to the real clock.
     ~HeadlessBackend();
 
     // Runs one frame: the clock moves by 1/60 s, then the director runs its frame.

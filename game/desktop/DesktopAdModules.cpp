@@ -1,4 +1,4 @@
-#include "game/ads/sdk/DesktopAdModules.h"
+#include "game/desktop/DesktopAdModules.h"
 
 #include <memory>
 #include <set>
@@ -10,8 +10,8 @@
 #include "engine/core/MainThreadQueue.h"
 #include "game/ads/sdk/AdColonyAgent.h"
 #include "game/ads/sdk/InterstitialModule.h"
-#include "game/bridge/desktop/DesktopOverlay.h"
-#include "game/bridge/desktop/DesktopVideoAd.h"
+#include "game/desktop/DesktopOverlay.h"
+#include "game/desktop/DesktopVideoAd.h"
 #include "game/shell/InterstitialSpot.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/bridge/desktop/DesktopOverlay.h"
+#include "game/desktop/DesktopOverlay.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"

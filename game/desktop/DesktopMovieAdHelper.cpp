@@ -5,8 +5,8 @@
 #include "engine/java/DesktopJavaBridge.h"
 #include "game/bridge/BridgeClasses.h"
 #include "game/bridge/MovieAdHelperCallbacks.h"
-#include "game/bridge/desktop/DesktopStandIns.h"
-#include "game/bridge/desktop/DesktopVideoAd.h"
+#include "game/desktop/DesktopStandIns.h"
+#include "game/desktop/DesktopVideoAd.h"
 
 namespace bridge::desktop {
 namespace {

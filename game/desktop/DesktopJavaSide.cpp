@@ -1,13 +1,13 @@
-#include "game/bridge/DesktopJavaSide.h"
+#include "game/desktop/DesktopJavaSide.h"
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/java/DesktopJavaBridge.h"
-#include "game/ads/sdk/DesktopAdModules.h"
+#include "game/desktop/DesktopAdModules.h"
 #include "game/bridge/BridgeClasses.h"
-#include "game/bridge/desktop/DesktopStandIns.h"
+#include "game/desktop/DesktopStandIns.h"
 
 namespace bridge {
 namespace {

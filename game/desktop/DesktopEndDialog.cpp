@@ -6,8 +6,8 @@
 #include "engine/ui/WebView.h"
 #include "game/bridge/BridgeClasses.h"
 #include "game/bridge/GEndDialogCallbacks.h"
-#include "game/bridge/desktop/DesktopOverlay.h"
-#include "game/bridge/desktop/DesktopStandIns.h"
+#include "game/desktop/DesktopOverlay.h"
+#include "game/desktop/DesktopStandIns.h"
 
 namespace bridge::desktop {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's stand-ins for the ad SDK modules: AdColony plays the pretend rewarded video of the
-// Java side's video networks (game/bridge/desktop/DesktopVideoAd.h, network name "adclony"), nend
+// Java side's video networks (game/desktop/DesktopVideoAd.h, network name "adclony"), nend
 // and i-mobile show a pretend full-screen ad that the player closes.
 
 constexpr char kDesktopInterstitialName[] = "tag_desktop_interstitial_ad";

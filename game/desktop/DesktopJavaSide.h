@@ -2,7 +2,7 @@
 // The desktop game's Java side: handlers on the stand-in bridge that do what the phone's bridge
 // classes would, as far as a desktop can. Analytics and notifications have no service here, so each
 // call becomes one log line a developer can watch; sharing, videos and the exit dialog become
-// overlays in the game (desktop/DesktopStandIns.h). The ad SDK modules, the other half of the
+// overlays in the game (DesktopStandIns.h). The ad SDK modules, the other half of the
 // phone's platform side, get their stand-ins at the same time.
 namespace vl {
 class DesktopJavaBridge;

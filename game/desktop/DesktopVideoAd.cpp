@@ -1,4 +1,4 @@
-#include "game/bridge/desktop/DesktopVideoAd.h"
+#include "game/desktop/DesktopVideoAd.h"
 
 #include <memory>
 #include <sstream>
@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/services/Settings.h"
-#include "game/bridge/desktop/DesktopOverlay.h"
+#include "game/desktop/DesktopOverlay.h"
 
 namespace bridge::desktop {
 namespace {

@@ -1,0 +1,38 @@
+#pragma once
+// Fever time on the main screen: while the fever mark is shown every tap counts twice. A timed
+// fever runs down in the screen's frames; an endless one stays. Owned by its MainScene, which shows
+// and ends it at the steps named below; it holds the countdown and the mark.
+#include "engine/core/Ref.h"
+#include "engine/ui/Sprite.h"
+
+class MainScene;
+
+class FeverTime {
+  public:
+    explicit FeverTime(MainScene& screen) : screen(screen) {}
+    virtual ~FeverTime() = default;
+    FeverTime(const FeverTime&) = delete;
+    FeverTime& operator=(const FeverTime&) = delete;
+
+    // Shows the mark when a fever is active; an expired timed fever is ended instead.
+    virtual void showFeaverTime();
+    // Ends fever time: the mark goes and the stored grant is cleared.
+    virtual void hideFeaverTime();
+    // Becomes-visible step: re-reads the endless flag and shows a granted or endless fever.
+    virtual void restoreFeaverTime();
+
+    float getFeaverTime() const { return feaverTime; }
+    void setFeaverTime(float seconds) { feaverTime = seconds; }
+    bool getFeaverEndless() const { return feaverEndless; }
+    void setFeaverEndless(bool endless) { feaverEndless = endless; }
+    vl::Sprite* getFeaverSprite() const { return feaverSprite.get(); }
+    void setFeaverSprite(vl::Sprite* sprite) { feaverSprite.reset(sprite); }
+
+  protected:
+    MainScene& screen;
+
+  private:
+    float feaverTime = 0;
+    bool feaverEndless = false;
+    vl::RefPtr<vl::Sprite> feaverSprite;
+};

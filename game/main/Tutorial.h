@@ -1,0 +1,39 @@
+#pragma once
+// The five one-time tutorial pictures of the main screen. `showTutorial` puts one overlay on a node;
+// an instance is the main screen's tutorial flow, owned by its MainScene, which runs its checks at
+// the steps named below. It holds the time since the last overlay was shown.
+#include <functional>
+
+namespace vl {
+class Node;
+}
+class MainScene;
+
+class Tutorial {
+  public:
+    // The overlay of `kind` (1 to 5) on `node`; `callback` runs each time a touch on it ends.
+    static void showTutorial(vl::Node* node, int kind, const std::function<void()>& callback);
+
+    explicit Tutorial(MainScene& screen) : screen(screen) {}
+    virtual ~Tutorial() = default;
+    Tutorial(const Tutorial&) = delete;
+    Tutorial& operator=(const Tutorial&) = delete;
+
+    // Tap accounting: tutorials 2 and 4 on the 4th and 8th tap.
+    virtual void checkTapTutorials();
+    // Becomes-visible step once the prologue was read: tutorials 1 and 5.
+    virtual void checkVisibleTutorials();
+    // The heart-empty flow: tutorial 3; true when it was shown, which ends that flow.
+    virtual bool checkHeartEmptyTutorial();
+    // A touch on the overlay ended: it goes once it has been shown for more than a second.
+    virtual void tutorialCallback();
+
+    float getTutorialShowTime() const { return tutorialShowTime; }
+    void setTutorialShowTime(float seconds) { tutorialShowTime = seconds; }
+
+  protected:
+    MainScene& screen;
+
+  private:
+    float tutorialShowTime = 0;
+};

@@ -1,0 +1,25 @@
+#include "game/shell/GameState.h"
+
+#include "game/ads/AdManager.h"
+#include "game/ads/AdMovie.h"
+#include "game/ads/sdk/AdColonyAgent.h"
+#include "game/ads/sdk/InterstitialModule.h"
+#include "game/rules/ExpManager.h"
+#include "game/rules/HPManager.h"
+#include "game/shell/AppInfo.h"
+#include "game/shell/InterstitialSpot.h"
+#include "game/shell/SoundManager.h"
+
+void resetGameState() {
+    ExpManager::getInstance()->reset();
+    HPManager::getInstance()->reset();
+    SoundManager::getInstance()->reset();
+    AppInfo::createAppInfo("");
+    AdManager::getInstance()->clear();
+    AdMovie::destroyInstance();
+    // The ad SDK modules and the interstitial spot's registrar, which a platform installs.
+    AdColonyAgent::setInstance(nullptr);
+    NendInterstitialModule::setModule(nullptr);
+    IMobileModule::setModule(nullptr);
+    InterstitialSpot::setRegistrar(nullptr);
+}
