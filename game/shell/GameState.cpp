@@ -4,6 +4,7 @@
 #include "game/ads/AdMovie.h"
 #include "game/ads/sdk/AdColonyAgent.h"
 #include "game/ads/sdk/InterstitialModule.h"
+#include "game/bonus/ShareUtils.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/AppInfo.h"
@@ -17,6 +18,7 @@ void resetGameState() {
     AppInfo::createAppInfo("");
     AdManager::getInstance()->clear();
     AdMovie::destroyInstance();
+    ShareUtils::forgetPendingShares();
     // The ad SDK modules and the interstitial spot's registrar, which a platform installs.
     AdColonyAgent::setInstance(nullptr);
     NendInterstitialModule::setModule(nullptr);

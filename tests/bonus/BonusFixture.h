@@ -1,6 +1,6 @@
 #pragma once
 // A running scene on a fresh install with the shipped assets (so every layout is the one a player
-// sees) and the stand-in Java side, which records the analytics and share calls of the test.
+// sees) and the desktop's Java side, whose analytics, share and review calls the test records.
 #include <jni.h>
 
 #include <string>
@@ -11,9 +11,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "engine/java/DesktopJavaBridge.h"
-#include "game/bonus/ShareUtils.h"
 #include "game/bridge/BridgeClasses.h"
-#include "game/shell/AppInfo.h"
+#include "game/desktop/DesktopJavaSide.h"
 #include "tests/shell/GameFixture.h"
 
 namespace bonustest {
@@ -26,6 +25,7 @@ class BonusTest : public vltest::GameFixture {
         GameFixture::SetUp();
         useShippedAssets();
         java_ = &vl::DesktopJavaBridge::install();
+        bridge::installDesktopJavaSide(*java_);
         record(bridge::kAnalyticsHelper, "sendEvent",
                "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V");
         record(bridge::kAnalyticsHelper, "sendEventAWS", "(Ljava/lang/String;Ljava/lang/String;)V");
@@ -33,7 +33,6 @@ class BonusTest : public vltest::GameFixture {
         record(bridge::kShareHelper, "shareTwitter", kShareSignature);
         record(bridge::kShareHelper, "shareFacebook", kShareSignature);
         record(bridge::kReviewHelper, "review", "()V");
-        ShareUtils::forgetPendingShares();
         auto* director = vl::Director::getInstance();
         director->setView(vl::View::createDesktop("bonus test"));
         director->getView()->setDesignResolutionSize(640, 1280 / (720 / 640.0f),
@@ -43,8 +42,6 @@ class BonusTest : public vltest::GameFixture {
         harness_->frame();
     }
     void TearDown() override {
-        ShareUtils::forgetPendingShares();
-        AppInfo::createAppInfo("");
         vl::JavaBridge::setBackend(nullptr);
         GameFixture::TearDown();
     }
