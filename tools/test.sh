@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the whole test suite twice: a normal build and one with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Fails on any failure.
+# Installs what is needed, builds, and runs the whole test suite twice: a normal build with GCC and
+# one with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer built with clang 14, so the
+# tree is known to build with both. Fails on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-deps.sh
@@ -13,7 +14,9 @@ run_suite() {
   (cd "$dir" && ctest -j "$jobs" --timeout 300 --output-on-failure)
 }
 
-echo "== normal build =="
-run_suite build
-echo "== sanitizer build (ASan + UBSan) =="
-ASAN_OPTIONS=detect_leaks=0 run_suite build-asan -DVELINORA_SANITIZE=ON -DVELINORA_BENCH=OFF
+echo "== normal build (GCC) =="
+run_suite build -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+echo "== sanitizer build (clang 14: ASan + UBSan + LSan) =="
+# Leak detection stays on; the tests that start a Java VM carry their own suppressions (tests/CMakeLists.txt).
+run_suite build-asan-clang -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DVELINORA_SANITIZE=ON -DVELINORA_BENCH=OFF

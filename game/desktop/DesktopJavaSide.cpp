@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/java/DesktopJavaBridge.h"
-#include "game/desktop/DesktopAdModules.h"
 #include "game/bridge/BridgeClasses.h"
+#include "game/desktop/DesktopAdModules.h"
 #include "game/desktop/DesktopStandIns.h"
 
 namespace bridge {

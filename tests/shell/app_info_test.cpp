@@ -112,7 +112,6 @@ TEST_F(AppInfoTest, ShippedSettingsCarryABuiltInText) {
 class AppInfoPositionTest : public vltest::GameFixture {
   protected:
     void TearDown() override {
-        AppInfo::createAppInfo("");
         vl::Settings::getInstance().clear();
         vltest::GameFixture::TearDown();
     }

@@ -56,6 +56,9 @@ SdlBackend::SdlBackend(const SdlBackendOptions& options) : options_(options), fi
         // A display-less run: keep a driver the caller chose (dummy), else the offscreen one.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // The software renderer draws into the window's plain framebuffer; left to itself SDL would
+        // back that framebuffer with a GL texture, loading a GL driver the run never needs.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL_Init: ") + SDL_GetError();
