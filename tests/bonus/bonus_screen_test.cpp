@@ -221,14 +221,22 @@ TEST_F(BonusScreenTest, AWatchedMovieFromRowOneShowsItsMessageOnceAndOKClosesThe
     EXPECT_FALSE(screenIsUp());
 }
 
-TEST_F(BonusScreenTest, AWatchedMovieFromRowTwoStartsTheTimedDoublingAndShowsItsMessage) {
+TEST_F(BonusScreenTest, AWatchedMovieFromRowTwoStartsTheTimedDoublingShowsItsMessageAndBringsTheMusicBack) {
+    SoundManager::getInstance()->playBGM(SoundManager::MainBGM, true);
     open();
     tapRow(2);
+    audio_->clearCalls();
     press(CustomDialog::kPlayButtonName);
     while (video()) harness_->frame();
     harness_->frame();
     EXPECT_TRUE(store()->getReleaseTap2());
     EXPECT_EQ(dialogText(), "ハートゲージ出現数が\n３０秒間２倍になりました");
+    // The music paused for the movie comes back with its result, not only at the next return from
+    // the background: a video shown inside the game (the desktop's) never sends the app there.
+    std::vector<std::string> music;
+    for (const vl::AudioCall& call : audio_->calls())
+        if (call.op == "pause" || call.op == "resume") music.push_back(call.op);
+    EXPECT_EQ(music, (std::vector<std::string>{"pause", "resume"}));
 }
 
 TEST_F(BonusScreenTest, AMovieThatCannotBeShownGivesTheNoticeAndTheRowStaysUsable) {
