@@ -23,7 +23,7 @@ if(VELINORA_BENCH)
 endif()
 if(VELINORA_DESKTOP)
   pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf SDL2_mixer)
-  pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+  pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 endif()
 
 # Adds one source tree as a library: every .cpp under the given folders, our warnings on.

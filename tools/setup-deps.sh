@@ -11,9 +11,10 @@ PACKAGES=(
   libfreetype-dev libpng-dev libjpeg-dev
   openjdk-17-jdk-headless
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   fonts-ipafont-gothic
   python3 python3-pil sox ffmpeg
+  xvfb xdotool imagemagick strace bc  # strace and bc: tools/measure_window.sh
 )
 
 SUDO=""

@@ -1,5 +1,7 @@
 #include "app/velinora-lint/ScriptLint.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@ const char* const kUsage =
     "  --assets DIR      the assets folder pictures and movies are looked up in (default: assets)\n"
     "  --exp-table FILE  an exp table document whose \"separate\" counts the story headers must match\n"
     "                    (default: the built-in table, where chapter i has i + 1 stories)\n"
+    "Prints each problem as file:line: message, then one summary line (\"10 scripts, 0 problems\").\n"
     "Exit status: 0 clean, 1 problems found, 2 bad usage.\n";
 
 bool isBlank(std::string_view line) {
@@ -34,8 +37,90 @@ bool contains(std::string_view line, std::string_view what) {
     return line.find(what) != std::string_view::npos;
 }
 
+// Chapters are counted from 0 in files and headers, from 1 on screen: messages give both.
+std::string chapterName(int chapter) {
+    return "chapter " + std::to_string(chapter) + " (第" + std::to_string(chapter + 1) + "章)";
+}
+
 std::string storyName(int chapter, int number) {
-    return "story " + std::to_string(number) + " of chapter " + std::to_string(chapter);
+    return "story " + std::to_string(number) + " of " + chapterName(chapter);
+}
+
+const char* const kCommandKeys[] = {"chapter", "effect", "movie", "letter", "ending"};
+
+bool isCommandKey(std::string_view key) {
+    for (const char* known : kCommandKeys)
+        if (key == known) return true;
+    return false;
+}
+
+size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The first key of an object written at the start of `line`, and whether spaces stand between the
+// brace, the key and its colon (the game's markers allow none).
+struct LeadingKey {
+    std::string key;
+    bool spaced = false;
+};
+
+bool readLeadingKey(std::string_view line, LeadingKey& out) {
+    size_t p = line.find_first_not_of(" \t\r");
+    if (p == std::string_view::npos || line[p] != '{') return false;
+    size_t quote = line.find_first_not_of(" \t", p + 1);
+    if (quote == std::string_view::npos || line[quote] != '"') return false;
+    size_t close = line.find('"', quote + 1);
+    if (close == std::string_view::npos) return false;
+    size_t colon = line.find_first_not_of(" \t", close + 1);
+    if (colon == std::string_view::npos || line[colon] != ':') return false;
+    out.key = std::string(line.substr(quote + 1, close - quote - 1));
+    out.spaced = quote != p + 1 || colon != close + 1;
+    return true;
+}
+
+// Why a text line that opens with a brace is no command, or "" when it does not open with one.
+std::string rawCommandReason(std::string_view line) {
+    size_t p = line.find_first_not_of(" \t\r");
+    if (p == std::string_view::npos || line[p] != '{') return "";
+    LeadingKey lead;
+    if (!readLeadingKey(line, lead)) return "a line that opens with a brace but is no command";
+    if (isCommandKey(lead.key))
+        return "write the command as {\"" + lead.key +
+               "\": with no space between the brace, the key and the colon";
+    for (const char* known : kCommandKeys)
+        if (contains(line, "\"" + std::string(known) + "\""))
+            return "the command key \"" + std::string(known) + "\" must come first";
+    std::string reason = "unknown command key \"" + lead.key + "\"";
+    for (const char* known : kCommandKeys)
+        if (editDistance(lead.key, known) <= 2) return reason + " (did you mean \"" + known + "\"?)";
+    return reason;
+}
+
+// The tags of a text line that the game does not turn into line breaks, in order.
+std::vector<std::string> unknownTags(std::string_view line) {
+    std::vector<std::string> tags;
+    for (size_t open = line.find('<'); open != std::string_view::npos; open = line.find('<', open + 1)) {
+        size_t close = line.find('>', open + 1);
+        if (close == std::string_view::npos) break;
+        std::string_view name = line.substr(open + 1, close - open - 1);
+        bool tagLike =
+            !name.empty() && name.size() <= 12 && std::isalpha(static_cast<unsigned char>(name[0]));
+        for (char c : name) tagLike = tagLike && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+        if (tagLike && name != "BR" && name != "BR1") tags.push_back("<" + std::string(name) + ">");
+    }
+    return tags;
 }
 
 // The lines from one header to the next (or the lines before the first header).
@@ -53,7 +138,7 @@ class ScriptLinter {
 
     Problems run(const std::string& text) {
         forEachScriptLine(text, [&](int number, std::string_view line) { lintLine(number, line); });
-        closeSection();
+        closeSection(/*endOfFile=*/true);
         checkStoryCounts();
         return std::move(problems_);
     }
@@ -102,9 +187,8 @@ class ScriptLinter {
         section_.name = storyName(header.chapter, header.number);
         if (chapter_ < 0) chapter_ = header.chapter;
         if (header.chapter != chapter_) {
-            report(number, "the header names chapter " + std::to_string(header.chapter) +
-                               " in the script of chapter " + std::to_string(chapter_) +
-                               ": the story is never opened on its own");
+            report(number, "the header names " + chapterName(header.chapter) + " in the script of " +
+                               chapterName(chapter_) + ": the story is never opened on its own");
             return;
         }
         if (header.number < 1) report(number, "story numbers start at 1");
@@ -116,8 +200,14 @@ class ScriptLinter {
 
     void lintText(int number, std::string_view line) {
         if (!isBlank(line) && !section_.unclosedTextLine) section_.unclosedTextLine = number;
+        if (std::string why = rawCommandReason(line); !why.empty()) {
+            report(number, "shown to the player as raw text: " + why);
+            return;
+        }
         if (contains(line, "<BR1>") && contains(line, "<BR>"))
             report(number, "\"<BR>\" in a line with \"<BR1>\" is shown as text");
+        for (const std::string& tag : unknownTags(line))
+            report(number, "\"" + tag + "\" is no tag the game knows and is shown as text");
     }
 
     void lintCommand(int number, ScriptLineForm form, std::string_view line) {
@@ -145,24 +235,29 @@ class ScriptLinter {
             report(number, std::string(kind) + " \"" + named + "\" is not in the assets");
     }
 
-    void closeSection() {
+    void closeSection(bool endOfFile = false) {
         // Stray lines before the first header are reported once, as such.
         const bool prelude = !seenHeader_;
-        if (section_.unclosedTextLine && !prelude)
+        if (section_.unclosedTextLine && !prelude) {
+            // Mid-file the text is carried into the next page the player is shown; at the end of the
+            // file no page follows.
+            const std::string where = "text after the last \"<PG>\" of " + section_.name;
             report(section_.unclosedTextLine,
-                   "text after the last \"<PG>\" of " + section_.name + " is never shown on its own page");
+                   endOfFile ? where + " is at the end of the file and is dropped: the player never sees it"
+                             : where + " is never shown on its own page");
+        }
         section_ = Section();
     }
 
     void checkStoryCounts() {
         if (chapter_ < 0 || context_.storyCounts.empty()) return;
         if (chapter_ >= static_cast<int>(context_.storyCounts.size())) {
-            report(0, "chapter " + std::to_string(chapter_) + " is not in the exp table");
+            report(0, chapterName(chapter_) + " is not in the exp table");
             return;
         }
         const int count = context_.storyCounts[static_cast<size_t>(chapter_)];
-        const std::string given = " (the exp table gives chapter " + std::to_string(chapter_) + " " +
-                                  std::to_string(count) + " stories)";
+        const std::string given =
+            " (the exp table gives " + chapterName(chapter_) + " " + std::to_string(count) + " stories)";
         for (int n = 1; n <= count; ++n)
             if (!headerLines_.count(n)) report(0, "no header for " + storyName(chapter_, n) + given);
         for (const auto& [n, line] : headerLines_)
@@ -238,6 +333,10 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
     return true;
 }
 
+std::string counted(size_t n, const char* noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 }  // namespace
 
 std::string formatProblem(const Problem& problem) {
@@ -270,7 +369,7 @@ bool readStoryCounts(const std::string& document, std::vector<int>& counts, std:
     std::vector<int> read;
     for (const picojson::value& entry : table) {
         double separate = 0;
-        const std::string chapter = "chapter " + std::to_string(read.size());
+        const std::string chapter = chapterName(static_cast<int>(read.size()));
         if (!vl::jsonGetNumber(entry, "separate", separate)) {
             error = chapter + ": \"separate\" must be a number";
             return false;
@@ -358,7 +457,7 @@ int runLint(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
 
     for (const Problem& problem : problems) out << formatProblem(problem) << "\n";
-    if (!problems.empty()) err << "velinora-lint: " << problems.size() << " problem(s)\n";
+    out << counted(scripts.size(), "script") << ", " << counted(problems.size(), "problem") << "\n";
     return problems.empty() ? 0 : 1;
 }
 

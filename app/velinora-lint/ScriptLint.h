@@ -1,7 +1,8 @@
 #pragma once
 // Checks chapter scripts the way the story player reads them, and reports what a player would meet
-// as a fault: command lines that are skipped, pictures and movies that cannot be found, stories the
-// exp table releases but no header names (or headers it never releases), and text that is never shown.
+// as a fault: command lines that are skipped, lines shown as raw JSON or with a tag the game does not
+// know, pictures and movies that cannot be found, stories the exp table releases but no header names
+// (or headers it never releases), and text that is never shown.
 #include <functional>
 #include <ostream>
 #include <string>
@@ -43,7 +44,7 @@ Problems lintChapterScript(const std::string& file, const std::string& text, int
                            const ScriptContext& context);
 
 // The command line: arguments without the program name; returns the exit status (0 clean,
-// 1 problems found, 2 bad usage). Problems go to `out`, usage errors to `err`.
+// 1 problems found, 2 bad usage). Problems and the summary line go to `out`, usage errors to `err`.
 int runLint(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace lint

@@ -31,6 +31,11 @@ class AudioEngine {
     static AudioEngine& getInstance();
     // Replaces the backend; nullptr installs a fresh headless one.
     static void setBackend(std::unique_ptr<AudioEngine> backend);
+    // The volume the game plays its music at (0 while the player has sound off), clamped to [0, 1];
+    // 1 until set. Sound that goes with the music, such as a movie's sound track, follows it. Kept
+    // across setBackend().
+    static void setMusicVolume(float volume);
+    static float getMusicVolume();
 
     virtual ~AudioEngine() = default;
 

@@ -2,7 +2,9 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
 
+#include <algorithm>
 #include <cmath>
 
 namespace vl {
@@ -20,6 +22,11 @@ FT_Library library() {
 long toFixed(float pixelSize) {
     return std::lround(pixelSize * 64.0f);
 }
+
+// Light hinting snaps glyphs to whole pixels vertically only; full hinting collapses thin
+// horizontal strokes (an underscore at 18-20 or 27-29 pixels) to nothing. Measuring and drawing
+// load glyphs the same way.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT;
 
 }  // namespace
 
@@ -59,7 +66,8 @@ bool Font::selectSize(float pixelSize) {
 
 float Font::lineHeight(float pixelSize) {
     if (!selectSize(pixelSize)) return 0;
-    return float(face_->face->size->metrics.height) / 64.0f;
+    const FT_Size_Metrics& m = face_->face->size->metrics;
+    return float(m.ascender - m.descender) / 64.0f;
 }
 
 float Font::ascender(float pixelSize) {
@@ -76,7 +84,7 @@ float Font::advance(char32_t previous, char32_t c, float pixelSize) {
     if (cached != advances_.end()) {
         total = cached->second;
     } else {
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) total = face->glyph->advance.x;
+        if (FT_Load_Glyph(face, index, kLoadFlags) == 0) total = face->glyph->advance.x;
         advances_[{selectedSize_, c}] = total;
     }
     if (previous != 0 && FT_HAS_KERNING(face)) {
@@ -85,6 +93,55 @@ float Font::advance(char32_t previous, char32_t c, float pixelSize) {
             total += kerning.x;
     }
     return float(total) / 64.0f;
+}
+
+Font::Bitmap Font::rasterLine(const std::u32string& text, float pixelSize) {
+    Bitmap out;
+    if (text.empty() || !selectSize(pixelSize)) return out;
+    // Pen positions first, from the same advances the label measured the line with.
+    std::vector<float> pens;
+    float pen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        pens.push_back(pen);
+        pen += advance(i ? text[i - 1] : 0, text[i], pixelSize);
+    }
+    FT_Face face = face_->face;
+    const int baseline = int(std::lround(ascender(pixelSize)));
+    out.height = int(std::ceil(lineHeight(pixelSize)));
+    out.width = int(std::ceil(pen));
+    struct Placed {
+        int x, top;
+        FT_Bitmap bitmap;
+    };
+    std::vector<FT_Glyph> glyphs;
+    std::vector<Placed> placed;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, text[i]), kLoadFlags | FT_LOAD_RENDER) != 0) continue;
+        FT_GlyphSlot slot = face->glyph;
+        if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || slot->bitmap.rows == 0) continue;
+        int x = int(std::lround(pens[i])) + slot->bitmap_left;
+        out.width = std::max(out.width, x + int(slot->bitmap.width));
+        FT_Glyph copy = nullptr;
+        if (FT_Get_Glyph(slot, &copy) != 0) continue;
+        glyphs.push_back(copy);
+        placed.push_back({x, baseline - slot->bitmap_top, reinterpret_cast<FT_BitmapGlyph>(copy)->bitmap});
+    }
+    out.coverage.assign(size_t(out.width) * size_t(out.height), 0);
+    for (const Placed& g : placed) {
+        for (unsigned row = 0; row < g.bitmap.rows; ++row) {
+            int y = g.top + int(row);
+            if (y < 0 || y >= out.height) continue;  // ink beyond the face's own box
+            const unsigned char* src = g.bitmap.buffer + long(row) * g.bitmap.pitch;
+            for (unsigned col = 0; col < g.bitmap.width; ++col) {
+                int x = g.x + int(col);
+                if (x < 0 || x >= out.width) continue;
+                unsigned char& dst = out.coverage[size_t(y) * size_t(out.width) + size_t(x)];
+                dst = std::max(dst, src[col]);
+            }
+        }
+    }
+    for (FT_Glyph g : glyphs) FT_Done_Glyph(g);
+    return out;
 }
 
 }  // namespace vl

@@ -1,11 +1,14 @@
 #pragma once
 // A font file opened with FreeType, measured the way the backends render it: hinted advances in
-// whole pixels plus kerning, and the face's own line height at the requested pixel size.
+// whole pixels plus kerning, and a line box from the face's ascender down to its descender at the
+// requested pixel size. A backend draws a line with rasterLine(), which places every glyph at the
+// advances measured here, so what a label measured is what is drawn.
 // Fonts are opened once per path and kept for the run. Main thread only.
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vl {
 
@@ -16,11 +19,21 @@ class Font {
     ~Font();
 
     const std::string& getPath() const { return path_; }
-    // Distance between two baselines.
+    // Height of a line's box, which is also the distance between two baselines: ascender to
+    // descender, so glyphs that reach below the baseline (an underscore, a "g") stay inside it.
     float lineHeight(float pixelSize);
+    // From the top of the line box down to the baseline.
     float ascender(float pixelSize);
     // Advance of `c` after `previous` (0 at a line start), kerning included.
     float advance(char32_t previous, char32_t c, float pixelSize);
+
+    // One line rendered as 8-bit coverage, row 0 at the top of its line box; as wide as the line's
+    // advances (or its ink, where a glyph reaches further right), as high as lineHeight().
+    struct Bitmap {
+        int width = 0, height = 0;
+        std::vector<unsigned char> coverage;  // width * height
+    };
+    Bitmap rasterLine(const std::u32string& text, float pixelSize);
 
   private:
     struct Face;

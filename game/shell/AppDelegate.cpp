@@ -7,6 +7,7 @@
 #include "game/rules/HPManager.h"
 #include "game/shell/AssetPaths.h"
 #include "game/shell/InterstitialSpot.h"
+#include "game/shell/LaunchLeaveTime.h"
 #include "game/shell/LocalNotifications.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SplashScene.h"
@@ -18,7 +19,8 @@ namespace {
 using FirstScene = SplashScene;
 
 constexpr float kDesignWidth = 640.0f;
-constexpr char kDesktopTitle[] = "My Game";
+// The window title on a desktop, where the engine has no view of its own yet.
+constexpr char kDesktopTitle[] = "ヴェリノーラ";
 
 }  // namespace
 
@@ -34,6 +36,8 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // Before the launch's refill stores its own.
+    LaunchLeaveTime::remember(UserData::getInstance()->getAppLeavetime());
     setUpView();
     vl::Director::getInstance()->setAnimationInterval(1.0 / 60);
     addSearchPaths();

@@ -21,7 +21,10 @@ void SoundManager::reset() {
 }
 
 void SoundManager::playBGM(const char* file, bool loop) {
-    if (!UserData::getInstance()->getSoundPlayFlag()) return;
+    const bool soundOn = UserData::getInstance()->getSoundPlayFlag();
+    // Movies play their sound at the music's volume, silent when the player turned sound off.
+    vl::AudioEngine::setMusicVolume(soundOn ? kBgmVolume : 0.0f);
+    if (!soundOn) return;
     if (bgmId != -1) audio().stop(bgmId);
     bgmId = audio().play2d(file, loop, kBgmVolume);
 }

@@ -17,6 +17,9 @@ const char* const kFont = ScreenLook::kFont;
 const vl::Color3B kTextColor(81, 89, 87);
 const char* const kTypingKey = "story_typing";
 constexpr int kLastChapter = 9;
+// The effect pulse swings between these scales.
+constexpr float kEffectPeakScale = 3.5f;
+constexpr float kEffectLowScale = 2.3f;
 
 vl::Size windowSize() {
     return vl::Director::getInstance()->getVisibleSize();
@@ -282,10 +285,12 @@ void StoryScene::startStory(float) {
         return;
     }
     // A character cut off by the end of the page cannot take the count past it.
+    const int shown = textCount;
     const int next =
         textCount + utf8CharLength(static_cast<unsigned char>(text[static_cast<size_t>(textCount)]));
     setTextCount(next < length ? next : length);
-    storyLabel->setString(text.substr(0, static_cast<size_t>(textCount)));
+    // One more character at the end: the label lays out only its last line again.
+    storyLabel->appendString(text.substr(static_cast<size_t>(shown), static_cast<size_t>(textCount - shown)));
 }
 
 void StoryScene::endStroy() {
@@ -296,10 +301,14 @@ void StoryScene::endStroy() {
 
 void StoryScene::startEffect(Sinario record) {
     auto* sprite = vl::Sprite::create(record.getFileName());
+    // Effect pictures are drawn at the size they reach at the top of the pulse, one pixel per
+    // design unit there, so they stay sharp instead of being blown up.
+    const vl::Size pixels = sprite->getContentSize();
+    sprite->setContentSize(vl::Size(pixels.width / kEffectPeakScale, pixels.height / kEffectPeakScale));
     sprite->setPosition(record.getPosition());
     std::vector<vl::FiniteTimeAction*> steps = {
-        vl::ScaleTo::create(0.3f, 3.5f), vl::ScaleTo::create(0.3f, 2.3f), vl::ScaleTo::create(0.3f, 3.5f),
-        vl::ScaleTo::create(0.3f, 2.3f)};
+        vl::ScaleTo::create(0.3f, kEffectPeakScale), vl::ScaleTo::create(0.3f, kEffectLowScale),
+        vl::ScaleTo::create(0.3f, kEffectPeakScale), vl::ScaleTo::create(0.3f, kEffectLowScale)};
     if (record.getWait()) {
         // Only when the reader is still on this effect: the back key or a step back may have moved on.
         const int index = sinarioCount;

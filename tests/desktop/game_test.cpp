@@ -100,7 +100,7 @@ std::string expLabel(MainScene* main) {
     return main->getExpBox()->getExpLabel()->getString();
 }
 
-TEST(DesktopGame, SplashThenMainScreenAreDrawnAndTapsThroughSdlRaiseTheExp) {
+TEST(DesktopGame, SplashThenMainScreenAreDrawnUnderTheGamesTitleAndTapsThroughSdlRaiseTheExp) {
     unsetenv("VELINORA_SERVER_BASE");
     TempDir dir;
     seedPrologueRead(dir.file("data"));
@@ -110,6 +110,7 @@ TEST(DesktopGame, SplashThenMainScreenAreDrawnAndTapsThroughSdlRaiseTheExp) {
     auto script = [&dir](desktop::OffscreenRun& run) {
         run.runFor(0.5);
         EXPECT_NE(runningLayer<SplashScene>(), nullptr);
+        EXPECT_STREQ(SDL_GetWindowTitle(run.backend().window()), "ヴェリノーラ");
         SDL_Surface* splash = screenshotThroughPng(run.backend(), dir.file("splash.png"));
 
         MainScene* main = nullptr;

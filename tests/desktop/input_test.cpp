@@ -158,14 +158,82 @@ TEST_F(InputTest, AnAttachedTextFieldTakesTypingAndBackspaceButEscapeStillGoesBa
 
 TEST_F(InputTest, LeavingTheWindowIsBackgroundOnceAndCancelsAHeldFinger) {
     pushMouse(SDL_MOUSEBUTTONDOWN, onButton());
-    pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
     pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindow(SDL_WINDOWEVENT_HIDDEN);
     pushMouse(SDL_MOUSEBUTTONUP, onButton());
     pushWindow(SDL_WINDOWEVENT_RESTORED);
-    pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
     backend_->frame();
     EXPECT_EQ(log_, (std::vector<std::string>{"began", "cancelled"}));
     EXPECT_EQ(app_.hooks, (std::vector<std::string>{"background", "foreground"}));
+}
+
+TEST_F(InputTest, AnotherWindowTakingTheFocusIsNothing) {
+    pushMouse(SDL_MOUSEBUTTONDOWN, onButton());
+    pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushMouse(SDL_MOUSEBUTTONUP, onButton());
+    pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    uint64_t drawn = backend_->framesDrawn();
+    backend_->frame();
+    EXPECT_EQ(log_, (std::vector<std::string>{"began", "ended on"}));
+    EXPECT_TRUE(app_.hooks.empty());
+    EXPECT_FALSE(backend_->inBackground());
+    EXPECT_EQ(backend_->framesDrawn(), drawn + 1);
+}
+
+TEST_F(InputTest, AMinimisedWindowDrawsNothingAndKeepsItsLastPicture) {
+    SDL_Surface* before = backend_->captureFrame();
+    ASSERT_NE(before, nullptr);
+    uint64_t drawn = backend_->framesDrawn(), gameFrames = vl::Director::getInstance()->getTotalFrames();
+    pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    for (int i = 0; i < 5; ++i) backend_->frame();
+    SDL_Surface* away = backend_->captureFrame();
+    ASSERT_NE(away, nullptr);
+    EXPECT_EQ(backend_->framesDrawn(), drawn);
+    EXPECT_EQ(vl::Director::getInstance()->getTotalFrames(), gameFrames);
+    Vec2 onIt = worldToFrame(Vec2(320, 550));
+    EXPECT_EQ(pixelAt(away, onIt).r, pixelAt(before, onIt).r);
+    EXPECT_EQ(pixelAt(away, onIt).r, 255) << "the button's white is still in the frame";
+    SDL_FreeSurface(before);
+    SDL_FreeSurface(away);
+
+    pushWindow(SDL_WINDOWEVENT_RESTORED);
+    backend_->frame();
+    EXPECT_EQ(backend_->framesDrawn(), drawn + 1);
+}
+
+// The real-time loop while minimised: it sleeps in SDL's event wait, draws nothing, and still
+// ends when the window is closed.
+class MinimisedAtLaunch : public RecordingApp {
+  public:
+    bool applicationDidFinishLaunching() override {
+        pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+        closer_ = SDL_CreateThread(
+            [](void*) {
+                SDL_Delay(300);
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+                return 0;
+            },
+            "closer", nullptr);
+        return true;
+    }
+    ~MinimisedAtLaunch() override {
+        if (closer_) SDL_WaitThread(closer_, nullptr);
+    }
+
+  private:
+    SDL_Thread* closer_ = nullptr;
+};
+
+TEST(SdlRunLoop, WhileMinimisedItWaitsForEventsAndDrawsNoFrame) {
+    auto backend = offscreenBackend();
+    ASSERT_TRUE(backend->ok()) << backend->error();
+    MinimisedAtLaunch app;
+    EXPECT_EQ(backend->run(app), 0);
+    EXPECT_EQ(backend->framesDrawn(), 0u);
+    // Closed while away: no second departure.
+    EXPECT_EQ(app.hooks, (std::vector<std::string>{"background"}));
 }
 
 // Closing the window ends the run through the engine: the game leaves for the background once,

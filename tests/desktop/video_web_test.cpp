@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/backend/sdl/SdlAudioEngine.h"
+#include "engine/backend/sdl/SdlVideoPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/ui/VideoPlayer.h"
 #include "engine/ui/WebView.h"
@@ -62,6 +64,62 @@ TEST_F(OverlayTest, AMoviePlaysInItsRectangleAndCompletes) {
     EXPECT_EQ(events_, std::vector<Event>{Event::PLAYING});
     for (int i = 0; i < 45; ++i) backend_->frame();  // one second: the half-second movie is over
     EXPECT_EQ(events_, (std::vector<Event>{Event::PLAYING, Event::COMPLETED}));
+}
+
+void windowEvent(vl::SdlBackend& backend, Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    backend.handleEvent(e);
+}
+
+TEST_F(OverlayTest, AMoviesSoundPlaysAtTheMusicVolumeAndHoldsStillAndStopsWithThePicture) {
+    auto* audio = dynamic_cast<vl::SdlAudioEngine*>(&vl::AudioEngine::getInstance());
+    if (!audio) GTEST_SKIP() << "SDL2_mixer could not open the dummy audio device here";
+    std::string movie = dir_.file("tone.mp4");
+    std::string make =
+        "ffmpeg -v error -f lavfi -i color=c=blue:s=64x48:r=30:d=1 -f lavfi -i "
+        "sine=frequency=440:duration=1 -c:v mpeg4 -c:a aac -shortest -y " +
+        movie;
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no ffmpeg to make the test movie";
+    vl::AudioEngine::setMusicVolume(0.7f);
+    vl::VideoPlayer* p = player(movie);
+    auto* impl = dynamic_cast<vl::SdlVideoPlayer*>(p->getImpl());
+    ASSERT_NE(impl, nullptr);
+    auto soundState = [&] { return audio->getState(impl->soundId()); };
+
+    p->play();
+    backend_->frame();
+    EXPECT_EQ(soundState(), vl::AudioState::Playing);
+    EXPECT_FLOAT_EQ(audio->getVolume(impl->soundId()), 0.7f);
+    EXPECT_NEAR(impl->soundSeconds(), 1.0, 0.05) << "the whole track, as long as the picture";
+    p->pause();
+    EXPECT_EQ(soundState(), vl::AudioState::Paused);
+    p->resume();
+    EXPECT_EQ(soundState(), vl::AudioState::Playing);
+
+    // Minimised a fifth of a second in: picture and sound hold still however long the app is away.
+    for (int i = 0; i < 12; ++i) backend_->frame();
+    windowEvent(*backend_, SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(soundState(), vl::AudioState::Paused);
+    for (int i = 0; i < 120; ++i) backend_->frame();
+    windowEvent(*backend_, SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(soundState(), vl::AudioState::Playing);
+    for (int i = 0; i < 30; ++i) backend_->frame();
+    EXPECT_EQ(events_.back(), Event::PLAYING) << "the movie went on while the app was away";
+    for (int i = 0; i < 40; ++i) backend_->frame();
+    EXPECT_EQ(events_.back(), Event::COMPLETED);
+    EXPECT_EQ(impl->soundId(), vl::AudioEngine::kInvalidId);
+
+    // A stop takes the sound with it; with the player's sound off the track is silent.
+    vl::AudioEngine::setMusicVolume(0);
+    p->play();
+    backend_->frame();
+    int second = impl->soundId();
+    EXPECT_EQ(audio->getVolume(second), 0.0f);
+    p->stop();
+    EXPECT_EQ(audio->getState(second), vl::AudioState::Invalid);
+    vl::AudioEngine::setMusicVolume(1);
 }
 
 TEST_F(OverlayTest, AFileThatIsNoMovieStopsSoTheStoryGoesOn) {

@@ -13,7 +13,8 @@ namespace {
 using uitest::kJapaneseFont;
 using LabelTest = uitest::UiTest;
 
-// Width and line height measured directly with FreeType: hinted advances plus kerning.
+// Width and line height measured directly with FreeType: lightly hinted advances plus kerning, and
+// a line from the ascender down to the descender.
 struct Measured {
     float width, lineHeight;
 };
@@ -27,7 +28,7 @@ Measured measureWithFreeType(const std::u32string& text, float size) {
     FT_UInt previous = 0;
     for (char32_t c : text) {
         FT_UInt index = FT_Get_Char_Index(face, c);
-        FT_Load_Glyph(face, index, FT_LOAD_DEFAULT);
+        FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT);
         width += face->glyph->advance.x;
         if (previous && FT_HAS_KERNING(face)) {
             FT_Vector k;
@@ -36,7 +37,7 @@ Measured measureWithFreeType(const std::u32string& text, float size) {
         }
         previous = index;
     }
-    Measured m{float(width) / 64, float(face->size->metrics.height) / 64};
+    Measured m{float(width) / 64, float(face->size->metrics.ascender - face->size->metrics.descender) / 64};
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
     return m;
@@ -163,6 +164,39 @@ TEST_F(LabelTest, DefaultFontAliasIsLoadedFromTheAssetsWhenStartUpDidNot) {
     files.clearFilenameAliases();
     files.setDefaultRoot(std::string(vltest::sourceDir()) + "/assets");
     EXPECT_EQ(vl::Label::createWithTTF("あ", "hiragino_std_w5.otf", 20)->getFontPath(), kJapaneseFont);
+}
+
+// Text typed onto the end, byte by byte, is laid out exactly as the whole text set at once.
+TEST_F(LabelTest, TextAddedAtTheEndIsLaidOutLikeTheWholeText) {
+    struct Case {
+        const char* text;  // typed one byte at a time
+        float width;       // wrap width, 0 = none
+    } cases[] = {
+        {"春の終わり、わたしは十年ぶりに海辺の町へ帰ってきた。駅を出ると「潮のにおい」が広がった。", 190},
+        {"The quick brown fox jumps over the lazy dog,   again and again.", 150},
+        {"one\n\ntwo\r\nthree  \n\nfour", 0},
+        {"ab\xE3\x81 cd\xFF"
+         "efg hij klm",
+         40},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 60},
+    };
+    for (const Case& c : cases) {
+        vl::Label* typed = vl::Label::createWithTTF("", kJapaneseFont, 24, vl::Size(c.width, 0));
+        const std::string text = c.text;
+        for (size_t n = 1; n <= text.size(); ++n) {
+            typed->appendString(text.substr(n - 1, 1));
+            vl::Label* whole =
+                vl::Label::createWithTTF(text.substr(0, n), kJapaneseFont, 24, vl::Size(c.width, 0));
+            ASSERT_EQ(typed->getString(), whole->getString());
+            ASSERT_EQ(typed->getContentSize(), whole->getContentSize()) << c.text << " at byte " << n;
+            ASSERT_EQ(typed->getLines().size(), whole->getLines().size()) << c.text << " at byte " << n;
+            for (size_t i = 0; i < whole->getLines().size(); ++i) {
+                ASSERT_EQ(typed->getLines()[i].utf8, whole->getLines()[i].utf8) << c.text << " at byte " << n;
+                ASSERT_EQ(typed->getLines()[i].width, whole->getLines()[i].width)
+                    << c.text << " at byte " << n;
+            }
+        }
+    }
 }
 
 TEST_F(LabelTest, InvalidUtf8IsMeasuredAsReplacementCharactersNotDropped) {

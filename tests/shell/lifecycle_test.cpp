@@ -80,7 +80,7 @@ class LifecycleTest : public vltest::GameFixture {
                 // Everything before the registration is in place by now.
                 vl::View* view = director()->getView();
                 ASSERT_NE(view, nullptr);
-                EXPECT_EQ(view->getTitle(), "My Game");
+                EXPECT_EQ(view->getTitle(), "ヴェリノーラ");
                 EXPECT_FALSE(director()->isDisplayStats());
                 EXPECT_EQ(view->getDesignResolutionSize().width, 640);
                 EXPECT_EQ(director()->getAnimationInterval(), 1.0 / 60);

@@ -58,6 +58,7 @@ TEST_F(SoundTest, SoundOffSilencesEverything) {
     EXPECT_EQ(tap(), 0);
     EXPECT_EQ(tap(), 0);
     EXPECT_TRUE(audio_->calls().empty());
+    EXPECT_EQ(vl::AudioEngine::getMusicVolume(), 0.0f) << "movies go silent with the music";
 }
 
 TEST_F(SoundTest, BackgroundTrackStopsPausesAndRestarts) {
@@ -69,6 +70,7 @@ TEST_F(SoundTest, BackgroundTrackStopsPausesAndRestarts) {
     int first = sound()->getBgmId();
     EXPECT_TRUE(audio_->isLooping(first));
     EXPECT_FLOAT_EQ(audio_->getVolume(first), 0.7f);
+    EXPECT_FLOAT_EQ(vl::AudioEngine::getMusicVolume(), 0.7f) << "movies play at the music's volume";
     sound()->pauseBGM();
     EXPECT_EQ(audio_->getState(first), vl::AudioState::Paused);
     sound()->resumeBGM();

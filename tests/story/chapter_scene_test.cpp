@@ -208,11 +208,11 @@ TEST_F(ChapterSceneTest, PageButtonsWalkThroughTheThreePages) {
         int slotsShown;
         bool pre, next;
     } steps[] = {
-        {"", 0, "第1章 はじまりの森", 4, false, true},
-        {"button_next", 1, "第5章 花祭りの約束", 4, true, true},
+        {"", 0, "第1章 十年ぶりの海辺", 4, false, true},
+        {"button_next", 1, "第5章 灯台守のおじいさん", 4, true, true},
         {"button_next", 2, "第9章", 2, true, false},
-        {"button_pre", 1, "第5章 花祭りの約束", 4, true, true},
-        {"button_pre", 0, "第1章 はじまりの森", 4, false, true},
+        {"button_pre", 1, "第5章 灯台守のおじいさん", 4, true, true},
+        {"button_pre", 0, "第1章 十年ぶりの海辺", 4, false, true},
     };
     auto* scene = dynamic_cast<ChapterScene*>(h().scene());
     for (const Step& step : steps) {
@@ -229,7 +229,7 @@ TEST_F(ChapterSceneTest, PageButtonsWalkThroughTheThreePages) {
 TEST_F(ChapterSceneTest, LockedPicturesAndHiddenTitlesFollowTheReleaseFlags) {
     // Chapter 2 has three stories: its picture needs the chapter and its last story.
     constexpr int kChapter = 2, kSlot = 2, kLastStory = 3;
-    constexpr const char* kTitle = "第3章 ひみつの図書館";
+    constexpr const char* kTitle = "第3章 シーグラスの夏";
     // chapter flag, last story's flag, picture file, title, a tap opens chapter mode
     struct Case {
         bool chapter, lastStory;

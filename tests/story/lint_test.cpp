@@ -67,7 +67,15 @@ const char* const kFaultyChapter1 =
     "<PG>\n"                             // 20 after the ending
     "{\"chapter\": 2, \"number\": 1}\n"  // 21 another chapter
     "{\"chapter\": 1, \"number\": 3}\n"  // 22 duplicate
-    "{\"chapter\": 1}\n";                // 23 bad header
+    "{\"chapter\": 1}\n"                 // 23 bad header
+    // Lines the player would see as raw JSON or as a tag:
+    "{\"efect\": \"here.png\", \"x\": 1, \"y\": 2, \"wait\": true, \"move\": \"m\"}\n"    // 24 typo
+    "{ \"effect\": \"here.png\", \"x\": 1, \"y\": 2, \"wait\": true, \"move\": \"m\"}\n"  // 25 space
+    "{\"leter\": 1, \"image\": \"deep.png\"}\n"                                           // 26 typo
+    "{\"image\": \"deep.png\", \"letter\": 1}\n"  // 27 kind key second
+    "一行目<BR2>二行目<BR>\n"                     // 28 unknown tag
+    "<PG>\n"                                      // 29
+    "最後の一行\n";                               // 30 end of file
 
 struct Expected {
     int line;  // 0: the whole file
@@ -84,13 +92,21 @@ TEST_F(LintFixture, FindsEveryPlantedFaultOnItsLine) {
         {10, "effect line skipped: \"x\" must be a number"},
         {11, "movie line skipped: invalid JSON"},
         {12, "\"<BR>\" in a line with \"<BR1>\" is shown as text"},
-        {14, "text after the last \"<PG>\" of story 1 of chapter 1"},
+        {14, "text after the last \"<PG>\" of story 1 of chapter 1 (第2章) is never shown on its own page"},
         {20, "never shown: the ending at line 18 ends the story"},
-        {21, "the header names chapter 2 in the script of chapter 1"},
-        {22, "story 3 of chapter 1 already has a header at line 15"},
+        {21, "the header names chapter 2 (第3章) in the script of chapter 1 (第2章)"},
+        {22, "story 3 of chapter 1 (第2章) already has a header at line 15"},
         {23, "story header skipped: missing \"number\" (a number)"},
-        {0, "no header for story 2 of chapter 1 (the exp table gives chapter 1 2 stories)"},
-        {15, "story 3 of chapter 1 is never released"},
+        {24, "shown to the player as raw text: unknown command key \"efect\" (did you mean \"effect\"?)"},
+        {25, "shown to the player as raw text: write the command as {\"effect\": with no space"},
+        {26, "shown to the player as raw text: unknown command key \"leter\" (did you mean \"letter\"?)"},
+        {27, "shown to the player as raw text: the command key \"letter\" must come first"},
+        {28, "\"<BR2>\" is no tag the game knows and is shown as text"},
+        {30,
+         "text after the last \"<PG>\" of the story after the bad header at line 23 is at the end of the "
+         "file and is dropped"},
+        {0, "no header for story 2 of chapter 1 (第2章) (the exp table gives chapter 1 (第2章) 2 stories)"},
+        {15, "story 3 of chapter 1 (第2章) is never released"},
     };
     const std::string script = (dir_ / "chapter1.txt").string();
     writeFile(script, kFaultyChapter1);
@@ -99,8 +115,9 @@ TEST_F(LintFixture, FindsEveryPlantedFaultOnItsLine) {
     std::vector<std::string> lines;
     std::istringstream printed(out_.str());
     for (std::string line; std::getline(printed, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), std::size(expected)) << out_.str();
-    for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_EQ(lines.size(), std::size(expected) + 1) << out_.str();
+    EXPECT_EQ(lines.back(), "1 script, " + std::to_string(std::size(expected)) + " problems");
+    for (size_t i = 0; i < std::size(expected); ++i) {
         const std::string where =
             script + (expected[i].line ? ":" + std::to_string(expected[i].line) : "") + ": ";
         EXPECT_EQ(lines[i].rfind(where + expected[i].message, 0), 0u) << lines[i];
@@ -119,7 +136,7 @@ TEST_F(LintFixture, CleanScriptPassesAndCountsComeFromTheGivenTable) {
     const std::string script = (dir_ / "story/chapter1.txt").string();
     writeFile(script, clean);
     EXPECT_EQ(run({"--assets", assets_, script}), 0) << out_.str();
-    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(out_.str(), "1 script, 0 problems\n");
 
     // A server table that gives chapter 1 a single story releases no story 2.
     std::string table = "{\"table\": [";
@@ -127,9 +144,10 @@ TEST_F(LintFixture, CleanScriptPassesAndCountsComeFromTheGivenTable) {
         table += std::string(c ? "," : "") + "{\"separate\": " + (c == 1 ? "1.9" : "3") + "}";
     writeFile(dir_ / "table.json", table + "]}");
     EXPECT_EQ(run({"--assets", assets_, "--exp-table", (dir_ / "table.json").string(), script}), 1);
-    EXPECT_EQ(
-        out_.str(),
-        script + ":6: story 2 of chapter 1 is never released (the exp table gives chapter 1 1 stories)\n");
+    EXPECT_EQ(out_.str(),
+              script +
+                  ":6: story 2 of chapter 1 (第2章) is never released (the exp table gives chapter 1 "
+                  "(第2章) 1 stories)\n1 script, 1 problem\n");
 
     // A table that cannot be read for counts is itself the problem.
     writeFile(dir_ / "bad.json", "{\"table\": [{\"separate\": 0}]}");
@@ -146,6 +164,7 @@ TEST_F(LintFixture, WithoutScriptsChecksTheTenChapterFiles) {
             std::string::npos)
             << out_.str();
     EXPECT_EQ(out_.str().find("chapter0.txt"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("\n10 scripts, 9 problems\n"), std::string::npos) << out_.str();
 }
 
 TEST_F(LintFixture, BadUsageExitsWithTwo) {
@@ -183,9 +202,9 @@ TEST(LintStoryCounts, ReadsTheSeparateCountsOfAnExpTable) {
         {"{\"table\": {}}", "no \"table\" array"},
         {"{\"table\": [{\"separate\": 1}]}", "the table has 1 chapters"},
         {"{\"table\": " + ten.substr(0, ten.size() - 1) + ",{\"exp\": 1}]}",
-         "chapter 10: \"separate\" must be a number"},
+         "chapter 10 (第11章): \"separate\" must be a number"},
         {"{\"table\": [{\"separate\": 0.5}" + ten.substr(ten.find(',')) + "}",
-         "chapter 0: \"separate\" must be between"},
+         "chapter 0 (第1章): \"separate\" must be between"},
     };
     for (const auto& c : cases) {
         std::vector<int> counts;

@@ -248,11 +248,18 @@ TEST_F(StorySceneTest, EffectWithoutWaitPulsesOverThePageBeingTyped) {
     EXPECT_EQ(scene->getSinarioCount(), 1) << "the page starts at once";
     harness_->step(0.1);
     EXPECT_FALSE(scene->getStoryLabel()->getString().empty());
-    bool pulsing = false;
+    vl::Sprite* effect = nullptr;
     for (vl::Node* child : scene->getChildren())
         if (auto* sprite = dynamic_cast<vl::Sprite*>(child))
-            if (sprite->getFileName() == "fx.png") pulsing = sprite->getScale() > 1;
-    EXPECT_TRUE(pulsing);
+            if (sprite->getFileName() == "fx.png") effect = sprite;
+    ASSERT_NE(effect, nullptr);
+    EXPECT_GT(effect->getScale(), 1);
+    // At the top of the pulse the 120 x 60 picture covers 120 x 60 design units: it is never
+    // blown up past its own pixels.
+    harness_->step(0.2);
+    EXPECT_FLOAT_EQ(effect->getScale(), 3.5f);
+    EXPECT_FLOAT_EQ(effect->getBoundingBox().size.width, 120);
+    EXPECT_FLOAT_EQ(effect->getBoundingBox().size.height, 60);
 }
 
 TEST_F(StorySceneTest, EffectWithWaitAsTheLastRecordLeavesOnlyHome) {

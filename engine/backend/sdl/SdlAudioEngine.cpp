@@ -124,6 +124,10 @@ int SdlAudioEngine::freeChannel() {
 int SdlAudioEngine::playChunk(const std::string& path, bool loop, int id) {
     Mix_Chunk* sound = chunk(path);
     if (!sound) return -1;
+    return startOnChannel(sound, loop, id);
+}
+
+int SdlAudioEngine::startOnChannel(Mix_Chunk* sound, bool loop, int id) {
     int channel = freeChannel();
     if (channel < 0) return -1;
     // The id is in place before the sound starts, so even a sound shorter than one mixer buffer
@@ -187,6 +191,9 @@ void SdlAudioEngine::forget(int id) {
     auto it = voices_.find(id);
     if (it == voices_.end()) return;
     int channel = it->second.channel;
+    // Decoded samples outlive the halt below: the mixer may be reading them until it returns.
+    std::shared_ptr<Mix_Chunk> samplesChunk = std::move(it->second.samplesChunk);
+    std::shared_ptr<const std::vector<Uint8>> samples = std::move(it->second.samples);
     voices_.erase(it);
     // Cleared before halting, so the mixer's end report for this sound finds no id. The lock is not
     // held while calling the mixer: its callbacks take the lock with the audio device locked.
@@ -246,7 +253,8 @@ void SdlAudioEngine::resumeAll() {
     for (int id : ids) resume(id);
 }
 
-void SdlAudioEngine::applyVolume(const Voice& voice, float volume) {
+void SdlAudioEngine::applyVolume(Voice& voice, float volume) {
+    voice.volume = std::clamp(volume, 0.0f, 1.0f);
     if (voice.channel == kMusicChannel)
         Mix_VolumeMusic(mixVolume(volume));
     else
@@ -266,6 +274,28 @@ void SdlAudioEngine::setFinishCallback(int id, AudioFinishCallback callback) {
 AudioState SdlAudioEngine::getState(int id) const {
     auto it = voices_.find(id);
     return it == voices_.end() ? AudioState::Invalid : it->second.state;
+}
+
+int SdlAudioEngine::playSamples(std::shared_ptr<const std::vector<Uint8>> samples, float volume) {
+    if (!samples || samples->empty()) return kInvalidId;
+    // The chunk points into the samples without owning them.
+    std::shared_ptr<Mix_Chunk> sound(
+        Mix_QuickLoad_RAW(const_cast<Uint8*>(samples->data()), Uint32(samples->size())), Mix_FreeChunk);
+    if (!sound) return kInvalidId;
+    int id = nextId_++;
+    Voice voice;
+    voice.channel = startOnChannel(sound.get(), false, id);
+    if (voice.channel < 0) return kInvalidId;
+    voice.samples = std::move(samples);
+    voice.samplesChunk = std::move(sound);
+    applyVolume(voice, volume);
+    voices_[id] = std::move(voice);
+    return id;
+}
+
+float SdlAudioEngine::getVolume(int id) const {
+    auto it = voices_.find(id);
+    return it == voices_.end() ? -1.0f : it->second.volume;
 }
 
 void SdlAudioEngine::preload(const std::string& file) {

@@ -37,13 +37,23 @@ class SdlAudioEngine : public AudioEngine {
     AudioState getState(int id) const override;
     void preload(const std::string& file) override;
 
+    // Plays sound already decoded into the mixer's output format (a movie's sound track) on a
+    // channel, once. The id works with every call above; the samples are kept until the sound ends.
+    int playSamples(std::shared_ptr<const std::vector<Uint8>> samples, float volume);
+    // The volume last set for a sound; -1 for an id that is not valid.
+    float getVolume(int id) const;
+
   private:
     static constexpr int kMusicChannel = -1;
     struct Voice {
         std::string file;
         int channel = kMusicChannel;  // the mixer channel, or kMusicChannel for the stream
         AudioState state = AudioState::Playing;
+        float volume = 1.0f;
         AudioFinishCallback onFinish;
+        // Decoded samples played through a chunk that only points at them (playSamples).
+        std::shared_ptr<const std::vector<Uint8>> samples;
+        std::shared_ptr<Mix_Chunk> samplesChunk;
     };
     // What the audio thread may read: which id each channel (and the stream) plays now.
     struct Shared {
@@ -59,9 +69,10 @@ class SdlAudioEngine : public AudioEngine {
     bool shouldStream(const std::string& path, bool loop) const;
     int freeChannel();
     int playChunk(const std::string& path, bool loop, int id);
+    int startOnChannel(Mix_Chunk* sound, bool loop, int id);
     bool playMusic(const std::string& path, bool loop, int id);
     void forget(int id);
-    void applyVolume(const Voice& voice, float volume);
+    void applyVolume(Voice& voice, float volume);
 
     std::map<int, Voice> voices_;
     std::map<std::string, Mix_Chunk*> chunks_;

@@ -38,6 +38,19 @@ Size fitToScreen(Size frame) {
     return Size(std::floor(frame.width * scale), std::floor(frame.height * scale));
 }
 
+bool softwareRendererAsked() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return driver && SDL_strcasecmp(driver, "software") == 0;
+}
+
+// The software renderer draws into the window's own framebuffer. Left alone, SDL first tries to
+// back that framebuffer with an OpenGL texture: start-up time and memory for a GPU context the
+// software renderer never needs (tens of milliseconds and megabytes off-screen). A choice made in
+// the environment still wins.
+void keepWindowFramebufferInSoftware() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
 void openAudio(bool& open) {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) return;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
@@ -146,10 +159,14 @@ void SdlBackend::createWindow() {
         error_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return;
     }
-    if (!options_.offscreen)
+    if (!options_.offscreen) {
+        if (softwareRendererAsked()) keepWindowFramebufferInSoftware();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_)
+    }
+    if (!renderer_) {
+        keepWindowFramebufferInSoftware();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
     if (!renderer_) {
         error_ = std::string("SDL_CreateRenderer: ") + SDL_GetError();
         return;
@@ -204,6 +221,11 @@ int SdlBackend::run(Application& app) {
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     while (!quit_ && !director->hasEnded()) {
+        if (background_ && !director->isEnding()) {
+            waitInBackground();
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
         Uint64 now = SDL_GetPerformanceCounter();
         // A stall (a dragged window, a debugger) counts as one long frame, not a burst of catch-up.
         double dt = std::min(double(now - last) / frequency, 0.25);
@@ -227,14 +249,22 @@ Affine SdlBackend::worldToFrame() const {
     return Affine{unitX.x, unitX.y, unitY.x, unitY.y, origin.x, origin.y};
 }
 
+void SdlBackend::waitInBackground() {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) handleEvent(event);
+    pumpEvents();
+}
+
 void SdlBackend::frame(double dt) {
     if (!ok()) return;
     if (options_.offscreen) Clock::advance(dt);
     pumpEvents();
+    // Away, the window shows its last picture and the game gets no frames, as a phone stops its
+    // frame loop; an orderly end asked for meanwhile still runs.
+    if (background_ && !Director::getInstance()->isEnding()) return;
+    ++framesDrawn_;
+    // The frame texture keeps last frame's pixels: the drawer redraws only what changed.
     SDL_SetRenderTarget(renderer_, target_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
     drawer_->beginFrame(worldToFrame());
     Director::getInstance()->mainLoop(float(dt));
     overlays_->drawAll(*drawer_);
@@ -321,13 +351,20 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                // Only a window the player can no longer see is away; one that merely lost the
+                // focus to another window is still on screen and keeps playing.
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST:
                     enterBackground();
                     break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    // Making the renderer can hide and show the new window once: a stale hide of a
+                    // window that shows now is not a departure.
+                    if (!windowVisible()) enterBackground();
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) enterForeground();
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (windowVisible()) enterForeground();
                     break;
                 default:
                     break;
@@ -336,6 +373,11 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+bool SdlBackend::windowVisible() const {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
 }
 
 void SdlBackend::touchBegan(Vec2 framePixel) {
@@ -380,12 +422,14 @@ void SdlBackend::enterBackground() {
     touchEnded(true);
     if (background_) return;
     background_ = true;
+    overlays_->setAway(true);
     if (app_) app_->enterBackground();
 }
 
 void SdlBackend::enterForeground() {
     if (!background_) return;
     background_ = false;
+    overlays_->setAway(false);
     if (app_) app_->enterForeground();
 }
 

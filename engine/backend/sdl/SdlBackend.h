@@ -1,14 +1,15 @@
 #pragma once
 // The desktop backend: an SDL2 window the size of a phone's frame, the game drawn into a frame
 // texture of exactly that size and shown scaled to the window, the mouse as the finger, Escape and
-// Backspace as the back key (while no text field has the keyboard), minimising or losing focus as going to
-// the background.
+// Backspace as the back key (while no text field has the keyboard), minimising or hiding the window as
+// going to the background (losing the focus to another window is nothing).
 //
 // Two ways to run: run() paces frames to the director's interval on the real clock until the window
 // closes or the director ends; off-screen (SDL's offscreen or dummy driver, software renderer) the
 // caller steps fixed frames on the virtual clock with frame() and takes a screenshot.
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -46,13 +47,16 @@ class SdlBackend {
     // Frames in real time until the window is closed or the director has ended. Returns the exit code.
     int run(Application& app);
     // One frame of `dt` seconds: pending window events, the director's frame, presentation. In
-    // off-screen mode the virtual clock moves by `dt` first.
+    // off-screen mode the virtual clock moves by `dt` first. In the background only the events are
+    // handled: nothing is drawn.
     void frame(double dt = kFrameSeconds);
     // Handles the window events waiting in SDL's queue (frame() calls it).
     void pumpEvents();
     void handleEvent(const SDL_Event& event);
     bool quitRequested() const { return quit_; }
     bool inBackground() const { return background_; }
+    // Frames drawn since the window opened.
+    uint64_t framesDrawn() const { return framesDrawn_; }
 
     // What the frame texture shows now, as a new RGBA32 surface (caller frees), or nullptr.
     SDL_Surface* captureFrame();
@@ -78,6 +82,11 @@ class SdlBackend {
     bool typeInto(const SDL_Event& event);
     void enterBackground();
     void enterForeground();
+    bool windowVisible() const;
+    // Sleeps until an event comes (or the timeout passes) and handles what came.
+    void waitInBackground();
+    // Long enough to cost nothing, short enough to notice an end asked for meanwhile.
+    static constexpr Uint32 kBackgroundWaitMs = 500;
 
     SdlBackendOptions options_;
     std::string error_;
@@ -93,6 +102,7 @@ class SdlBackend {
     bool quit_ = false;
     bool background_ = false;
     bool audioOpen_ = false;
+    uint64_t framesDrawn_ = 0;
 };
 
 }  // namespace vl

@@ -16,6 +16,8 @@ class SdlOverlay {
     virtual ~SdlOverlay() = default;
     // Draws over the scene in world units. Called once per frame after the scene was drawn.
     virtual void drawOver(SdlRenderer& renderer) = 0;
+    // The window went away (minimised, hidden) or came back; nothing is drawn meanwhile.
+    virtual void setAway(bool) {}
 };
 
 class SdlOverlays {
@@ -23,6 +25,10 @@ class SdlOverlays {
     void add(SdlOverlay* overlay) { overlays_.push_back(overlay); }
     void remove(SdlOverlay* overlay) {
         overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), overlay), overlays_.end());
+    }
+    void setAway(bool away) {
+        std::vector<SdlOverlay*> copy = overlays_;
+        for (SdlOverlay* overlay : copy) overlay->setAway(away);
     }
     void drawAll(SdlRenderer& renderer) {
         std::vector<SdlOverlay*> copy = overlays_;  // drawing may report events that remove one

@@ -9,11 +9,13 @@ extern "C" {
 
 #include <algorithm>
 
+#include "engine/backend/sdl/SdlAudioEngine.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/services/AudioEngine.h"
 
 namespace vl {
 
@@ -150,7 +152,59 @@ SdlVideoPlayer::~SdlVideoPlayer() {
     close();
 }
 
+namespace {
+
+SdlAudioEngine* mixer() {
+    return dynamic_cast<SdlAudioEngine*>(&AudioEngine::getInstance());
+}
+
+}  // namespace
+
+void SdlVideoPlayer::loadSound() {
+    sound_ = MovieSound();
+    MixerFormat format;
+    if (!mixer() || Mix_QuerySpec(&format.rate, &format.format, &format.channels) == 0) return;
+    std::string error;
+    if (!decodeMovieSound(path_, format, sound_, error))
+        logWarning("video", "playing " + path_ + " without its sound: " + error);
+}
+
+void SdlVideoPlayer::startSound() {
+    stopSound();
+    if (SdlAudioEngine* audio = mixer(); audio && sound_.samples)
+        soundId_ = audio->playSamples(sound_.samples, AudioEngine::getMusicVolume());
+}
+
+void SdlVideoPlayer::stopSound() {
+    if (soundId_ != AudioEngine::kInvalidId) AudioEngine::getInstance().stop(soundId_);
+    soundId_ = AudioEngine::kInvalidId;
+}
+
+// The picture's clock and the sound stop and go together.
+void SdlVideoPlayer::holdClock() {
+    pausedAt_ = Clock::nowPrecise();
+    if (soundId_ != AudioEngine::kInvalidId) AudioEngine::getInstance().pause(soundId_);
+}
+
+void SdlVideoPlayer::releaseClock() {
+    startedAt_ += Clock::nowPrecise() - pausedAt_;
+    if (soundId_ != AudioEngine::kInvalidId) AudioEngine::getInstance().resume(soundId_);
+}
+
+void SdlVideoPlayer::setAway(bool away) {
+    if (away == away_) return;
+    away_ = away;
+    // A movie that was playing holds still while the app is away, without telling the game.
+    if (state_ != State::Playing) return;
+    if (away)
+        holdClock();
+    else
+        releaseClock();
+}
+
 void SdlVideoPlayer::close() {
+    stopSound();
+    sound_ = MovieSound();
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     decoder_.reset();
@@ -173,7 +227,7 @@ void SdlVideoPlayer::setFileName(const std::string& fullPath) {
 }
 
 double SdlVideoPlayer::position() const {
-    return (state_ == State::Paused ? pausedAt_ : Clock::nowPrecise()) - startedAt_;
+    return (state_ == State::Paused || away_ ? pausedAt_ : Clock::nowPrecise()) - startedAt_;
 }
 
 void SdlVideoPlayer::play() {
@@ -191,22 +245,25 @@ void SdlVideoPlayer::play() {
         report(VideoPlayer::EventType::STOPPED);
         return;
     }
+    loadSound();
     state_ = State::Playing;
-    startedAt_ = Clock::nowPrecise();
+    startedAt_ = pausedAt_ = Clock::nowPrecise();
+    startSound();
+    if (away_) holdClock();
     report(VideoPlayer::EventType::PLAYING);
 }
 
 void SdlVideoPlayer::pause() {
     if (state_ != State::Playing) return;
-    pausedAt_ = Clock::nowPrecise();
+    if (!away_) holdClock();
     state_ = State::Paused;
     report(VideoPlayer::EventType::PAUSED);
 }
 
 void SdlVideoPlayer::resume() {
     if (state_ != State::Paused) return;
-    startedAt_ += Clock::nowPrecise() - pausedAt_;
     state_ = State::Playing;
+    if (!away_) releaseClock();
     report(VideoPlayer::EventType::PLAYING);
 }
 
@@ -222,7 +279,13 @@ void SdlVideoPlayer::seekTo(float seconds) {
     if (!decoder_) return;
     if (seconds <= 0) {
         decoder_->rewind();
-        startedAt_ = (state_ == State::Paused ? pausedAt_ : Clock::nowPrecise());
+        bool held = state_ == State::Paused || away_;
+        startedAt_ = held ? pausedAt_ : Clock::nowPrecise();
+        // The sound starts over with the picture, still held if the picture is.
+        if (state_ != State::Idle) {
+            startSound();
+            if (held && soundId_ != AudioEngine::kInvalidId) AudioEngine::getInstance().pause(soundId_);
+        }
     }
 }
 
@@ -265,6 +328,7 @@ void SdlVideoPlayer::drawOver(SdlRenderer& renderer) {
             showFrame(renderer);
         if (ended && state_ == State::Playing) {
             state_ = State::Idle;
+            stopSound();
             report(VideoPlayer::EventType::COMPLETED);
         }
     }

@@ -3,12 +3,15 @@
 // as the game's clock reaches it, into a texture drawn over the scene in the player's rectangle.
 // Events go to the player in the next frame: PLAYING on play and resume, PAUSED, STOPPED on stop
 // and for a file that cannot be decoded (so a story waiting for the movie goes on), COMPLETED at
-// the end. The sound track is not played.
+// the end. The sound track plays through the audio engine from the moment the picture starts, at
+// the game's music volume, and pauses, resumes, restarts and stops with the picture. While the app
+// is away both hold still.
 #include <SDL.h>
 
 #include <memory>
 #include <string>
 
+#include "engine/backend/sdl/SdlMovieSound.h"
 #include "engine/backend/sdl/SdlOverlays.h"
 #include "engine/ui/VideoPlayer.h"
 
@@ -32,6 +35,12 @@ class SdlVideoPlayer : public VideoPlayerImpl, public SdlOverlay {
     void setVisible(bool visible) override { visible_ = visible; }
     void setFrame(const Rect& world) override;
     void drawOver(SdlRenderer& renderer) override;
+    void setAway(bool away) override;
+
+    // The sound track's id in the audio engine while it plays (AudioEngine::kInvalidId otherwise),
+    // and its length.
+    int soundId() const { return soundId_; }
+    double soundSeconds() const { return sound_.seconds; }
 
   private:
     enum class State { Idle, Playing, Paused };
@@ -40,6 +49,11 @@ class SdlVideoPlayer : public VideoPlayerImpl, public SdlOverlay {
     void showFrame(SdlRenderer& renderer);
     Rect pictureRect(SdlRenderer& renderer) const;
     void close();
+    void loadSound();
+    void startSound();
+    void stopSound();
+    void holdClock();
+    void releaseClock();
 
     VideoPlayer* owner_;
     OverlayMembership membership_;
@@ -49,6 +63,9 @@ class SdlVideoPlayer : public VideoPlayerImpl, public SdlOverlay {
     SDL_Texture* texture_ = nullptr;
     State state_ = State::Idle;
     double startedAt_ = 0, pausedAt_ = 0;  // clock times; the position is now - startedAt_
+    MovieSound sound_;
+    int soundId_ = -1;
+    bool away_ = false;
     Rect frame_;
     bool keepAspect_ = false, fullScreen_ = false, visible_ = false, framed_ = false, hasPicture_ = false;
 };

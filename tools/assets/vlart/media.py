@@ -96,15 +96,38 @@ def sounds():
 MOVIE_SIZE = (360, 640)
 MOVIE_FPS = 24
 MOVIES = {
-    # file: (chapter of the scenery, seconds, caption)
-    "story_movie_1.mp4": (0, 4, "はじまりの森へ"),
-    "story_movie_2.mp4": (1, 4, "星降る夜に"),
+    # file: (chapter of the scenery, scene, seconds, caption)
+    # The lighthouse's beam over the night sea: Minato leaving (chapter 5) and the relit lamp (10).
+    "story_movie_1.mp4": (9, "relit", 4, "灯台の光"),
+    # Fireworks over the beach at the summer festival, ten years on (chapter 8).
+    "story_movie_2.mp4": (2, "fireworks", 4, "浜の花火"),
 }
 
 
-def _movie_frames(chapter, seconds, caption):
+def _movie_sound(tmp, name, seconds):
+    """The sound track: the sea, with a ship's horn under the beam or the bursts of the fireworks."""
+    waves = os.path.join(tmp, name + "_waves.wav")
+    _sox(waves, "synth", f"{seconds}", "brownnoise", "tremolo", "0.35", "70", "lowpass", "700", "gain", "-10",
+         "fade", "q", "0.4", f"{seconds}", "0.6")
+    parts = [waves]
+    if name == "story_movie_1.mp4":
+        horn = os.path.join(tmp, name + "_horn.wav")
+        _sox(horn, "synth", "1.3", "sine", "147", "fade", "q", "0.15", "1.3", "0.6", "gain", "-9", "pad", "2.2")
+        parts.append(horn)
+    else:
+        for i, at in enumerate((0.6, 1.7, 2.8)):
+            boom = os.path.join(tmp, f"{name}_boom{i}.wav")
+            _sox(boom, "synth", "0.7", "whitenoise", "lowpass", "300", "fade", "q", "0.005", "0.7", "0.65",
+                 "gain", "-2", "pad", f"{at}")
+            parts.append(boom)
+    track = os.path.join(tmp, name + ".wav")
+    _run(["sox", "-R", "-D", "-m"] + parts + [track, "trim", "0", f"{seconds}", "norm", "-4"])
+    return track
+
+
+def _movie_frames(chapter, scene, seconds, caption):
     w, h = MOVIE_SIZE
-    big = pictures.landscape(w * 2, int(h * 1.3), chapter, 5000 + chapter).convert("RGB")
+    big = pictures.landscape(w * 2, int(h * 1.3), chapter, 5000 + chapter, scene=scene).convert("RGB")
     title = canvas(w, h)
     draw_text(title, (w / 2, h * 0.42), caption, 34, WHITE, stroke=3, stroke_color=(110, 90, 130))
     count = seconds * MOVIE_FPS
@@ -124,16 +147,18 @@ def _movie_frames(chapter, seconds, caption):
 def movies():
     out = {}
     with tempfile.TemporaryDirectory() as tmp:
-        for name, (chapter, seconds, caption) in MOVIES.items():
+        for name, (chapter, scene, seconds, caption) in MOVIES.items():
             path = os.path.join(tmp, name)
+            sound = _movie_sound(tmp, name, seconds)
             w, h = MOVIE_SIZE
             proc = subprocess.Popen(
                 ["ffmpeg", "-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", f"{w}x{h}",
-                 "-r", str(MOVIE_FPS), "-i", "-", "-map_metadata", "-1", "-fflags", "+bitexact",
-                 "-flags:v", "+bitexact", "-c:v", "libx264", "-preset", "medium", "-crf", "30", "-threads", "1",
-                 "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-an", path],
+                 "-r", str(MOVIE_FPS), "-i", "-", "-i", sound, "-map", "0:v", "-map", "1:a", "-map_metadata", "-1",
+                 "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact", "-c:v", "libx264",
+                 "-preset", "medium", "-crf", "30", "-threads", "1", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                 "-b:a", "64k", "-t", str(seconds), "-movflags", "+faststart", path],
                 stdin=subprocess.PIPE)
-            for frame in _movie_frames(chapter, seconds, caption):
+            for frame in _movie_frames(chapter, scene, seconds, caption):
                 proc.stdin.write(frame)
             proc.stdin.close()
             if proc.wait() != 0:

@@ -1,0 +1,13 @@
+#pragma once
+// One line of text as a white surface whose alpha is the glyphs' coverage, drawn by our own font
+// code so that the window shows exactly the line box and advances a label measured.
+#include <SDL.h>
+
+#include <string>
+
+namespace vl {
+
+// nullptr when the font cannot be opened or the line has no pixels. The caller frees the surface.
+SDL_Surface* renderTextLine(const std::string& fontPath, int pixelSize, const std::string& utf8Line);
+
+}  // namespace vl
