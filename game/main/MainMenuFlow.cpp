@@ -8,7 +8,10 @@
 #include "game/ads/AdManager.h"
 #include "game/ads/AdMovie.h"
 #include "game/bonus/Bonus.h"
+#include "game/bonus/BounsScene.h"
 #include "game/bonus/CustomDialog.h"
+#include "game/bonus/ReviewPlease.h"
+#include "game/bonus/ShareUtils.h"
 #include "game/main/MainScene.h"
 #include "game/main/Tutorial.h"
 #include "game/rules/ExpManager.h"
@@ -362,7 +365,10 @@ bool notThereYet(const std::string& what) {
 }  // namespace
 
 bool MainMenuFlow::openBonusScreen() {
-    return notThereYet("bonus screen");
+    BounsScene* bonus = BounsScene::create();
+    if (!bonus) return false;
+    vl::Director::getInstance()->pushScene(bonus);
+    return true;
 }
 
 bool MainMenuFlow::openSettingScreen() {
@@ -381,10 +387,12 @@ bool MainMenuFlow::showInterstitialAd() {
     return notThereYet("interstitial");
 }
 
-bool MainMenuFlow::openShareDialog(const IncentiveCallback&) {
-    return notThereYet("share dialog");
+bool MainMenuFlow::openShareDialog(const IncentiveCallback& callback) {
+    ShareUtils::showShareDialog(&screen, callback);
+    return true;
 }
 
 bool MainMenuFlow::review() {
-    return notThereYet("store review");
+    ReviewPlease::review();
+    return true;
 }

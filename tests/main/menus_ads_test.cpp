@@ -2,6 +2,8 @@
 // time it becomes visible (interstitial, share offer, staff roll).
 #include <gtest/gtest.h>
 
+#include "game/bonus/BounsScene.h"
+#include "game/bonus/ShareUtils.h"
 #include "game/shell/SoundManager.h"
 #include "tests/main/IncentivesFixture.h"
 
@@ -54,7 +56,9 @@ TEST_F(MenusTest, FooterButtonsActOnlyWhileTheTapLoopIsIdleAndHeaderButtonsAlway
 
     main_->setStatus(MainScene::kStatusIdle);
     harness_->tap(on("fotter_btn_2"));
-    EXPECT_TRUE(logged("bonus screen: not there yet"));
+    EXPECT_NE(onTop<BounsScene>(), nullptr) << "the bonus screen";
+    vl::Director::getInstance()->popScene();
+    harness_->frame();
     harness_->tap(on("fotter_btn_3"));
     EXPECT_TRUE(logged("ad wall: not there yet"));
     harness_->tap(on(MainMenuFlow::kSettingButtonName));
@@ -142,10 +146,10 @@ TEST_F(MenusTest, ShareIsOfferedAfterALevelUpFromTheFourthStoryOfTheSecondChapte
         store()->setPreShareTime(c.sharedAgo == kNever ? kNever
                                                        : static_cast<int>(vl::Clock::now()) - c.sharedAgo);
         startMain();
-        EXPECT_FALSE(logged("share dialog")) << "no level up yet";
+        EXPECT_EQ(on(ShareUtils::kDialogName), nullptr) << "no level up yet";
         main_->setShowShareDialog(true);
         visitAgain();
-        EXPECT_EQ(logged("share dialog: not there yet"), c.offered);
+        EXPECT_EQ(on(ShareUtils::kDialogName) != nullptr, c.offered);
         EXPECT_EQ(main_->getShowShareDialog(), c.storyEnd || c.chapter * 10 + c.story < 14)
             << "used up by the visit whenever the chapter and story end allow it";
     }
