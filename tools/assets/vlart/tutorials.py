@@ -6,8 +6,8 @@ header and footer buttons), so the player sees the actual buttons through it, ea
 numbered badge; a card in the free middle area explains them in Japanese. Sizes are design units:
 at 720 x 1280 one unit is 1.125 pixels, so the 28-unit body text is 31 pixels high.
 
-The spots are where the main screen puts those parts in a 720 x 1280 window (640 x 1138 design
-units; the picture is centred on it).
+The spots are where the main screen puts those parts in a 720 x 1280 window (640 x 1137.8 design
+units; the picture is centred on it, so its y is the screen's from the top plus 1.1).
 """
 import math
 
@@ -18,13 +18,13 @@ VEIL = (28, 18, 44, 168)
 RING = (255, 236, 150)
 
 # The parts of the main screen, as (centre x, centre y from the top, half width, half height).
-TAP_BUTTON = (320, 852, 138, 92)
-GAUGE_AND_COUNTDOWN = (320, 872, 150, 100)
-EXP_BAR = (200, 176, 200, 48)
-HEART_RECOVERY_BUTTON = (450, 176, 52, 50)
-TAP2_BUTTON = (550, 176, 52, 50)
-MEMORIES_BUTTON = (122, 988, 100, 48)
-SECRET_BUTTON = (320, 988, 100, 48)
+TAP_BUTTON = (320, 857, 138, 92)
+GAUGE_AND_COUNTDOWN = (320, 874, 150, 100)
+EXP_BAR = (200, 180, 205, 48)
+HEART_RECOVERY_BUTTON = (457, 180, 52, 50)
+TAP2_BUTTON = (557, 180, 52, 50)
+MEMORIES_BUTTON = (122, 989, 100, 48)
+SECRET_BUTTON = (320, 989, 100, 48)
 
 # kind: (title, lines of the card, [(spot, badge text)], card centre y)
 TUTORIALS = {
