@@ -2,13 +2,17 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
+#include "game/ads/AdInterstitial.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdMovie.h"
+#include "game/ads/AdWall.h"
 #include "game/bonus/Bonus.h"
+#include "game/bonus/BounsScene.h"
 #include "game/bonus/CustomDialog.h"
+#include "game/bonus/ReviewPlease.h"
+#include "game/bonus/ShareUtils.h"
 #include "game/main/MainScene.h"
 #include "game/main/Tutorial.h"
 #include "game/rules/ExpManager.h"
@@ -354,17 +358,13 @@ void MainMenuFlow::onKeyReleased(vl::KeyCode code) {
     if (screen.getStatus() == MainScene::kStatusIdle) vl::Director::getInstance()->end();
 }
 
-// ---- Screens of other subsystems, filled when they are built ----
-
-namespace {
-bool notThereYet(const std::string& what) {
-    vl::log(vl::LogLevel::Info, MainMenuFlow::kLaterLogTag, what + ": not there yet");
-    return false;
-}
-}  // namespace
+// ---- Screens of other subsystems ----
 
 bool MainMenuFlow::openBonusScreen() {
-    return notThereYet("bonus screen");
+    BounsScene* bonus = BounsScene::create();
+    if (!bonus) return false;
+    vl::Director::getInstance()->pushScene(bonus);
+    return true;
 }
 
 bool MainMenuFlow::openSettingScreen() {
@@ -382,17 +382,19 @@ bool MainMenuFlow::openWebPage(const std::string& title, const std::string& url)
 }
 
 bool MainMenuFlow::showWallAd() {
-    return notThereYet("ad wall");
+    return AdWall::getInstance()->showWallAd(&screen);
 }
 
 bool MainMenuFlow::showInterstitialAd() {
-    return notThereYet("interstitial");
+    return AdInterstitial::getInstance()->showInterstitialAd();
 }
 
-bool MainMenuFlow::openShareDialog(const IncentiveCallback&) {
-    return notThereYet("share dialog");
+bool MainMenuFlow::openShareDialog(const IncentiveCallback& callback) {
+    ShareUtils::showShareDialog(&screen, callback);
+    return true;
 }
 
 bool MainMenuFlow::review() {
-    return notThereYet("store review");
+    ReviewPlease::review();
+    return true;
 }

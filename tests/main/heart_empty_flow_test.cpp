@@ -59,7 +59,7 @@ TEST_F(HeartEmptyTest, AcceptedReviewGrantsAThirdAndIsNeverOfferedAgain) {
     lastPointAt(1, 3);
     ASSERT_TRUE(reviewOffered());
     harness_->tap(dialogButton(CustomDialog::kDialogName, CustomDialog::kReviewButtonName));
-    EXPECT_TRUE(logged("store review: not there yet"));
+    EXPECT_TRUE(logged("review page opened")) << "the store review through the Java side";
     EXPECT_TRUE(store()->getStar5ReviewEndFlag());
     EXPECT_GE(hp()->getCurrentHP(), 56);
     harness_->frame();

@@ -2,6 +2,13 @@
 // time it becomes visible (interstitial, share offer, staff roll).
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "game/ads/AdWall.h"
+#include "game/ads/sdk/InterstitialModule.h"
+#include "game/bonus/BounsScene.h"
+#include "game/bonus/ShareUtils.h"
 #include "game/settings/SettingScene.h"
 #include "game/settings/WebViewScene.h"
 #include "game/shell/SoundManager.h"
@@ -56,9 +63,15 @@ TEST_F(MenusTest, FooterButtonsActOnlyWhileTheTapLoopIsIdleAndHeaderButtonsAlway
 
     main_->setStatus(MainScene::kStatusIdle);
     harness_->tap(on("fotter_btn_2"));
-    EXPECT_TRUE(logged("bonus screen: not there yet"));
+    EXPECT_NE(onTop<BounsScene>(), nullptr) << "the bonus screen";
+    vl::Director::getInstance()->popScene();
+    harness_->frame();
+    ASSERT_TRUE(
+        AdManager::getInstance()->parse(R"({"camouflage": false, "icon_wall_camo": false, "banner": {},
+        "icon": {}, "interstitial": {}, "wall": {"adcrops": 1}, "movie": {}})"));
     harness_->tap(on("fotter_btn_3"));
-    EXPECT_TRUE(logged("ad wall: not there yet"));
+    EXPECT_NE(on(AdWall::kWallName), nullptr) << "the ad wall";
+    harness_->back();
     harness_->tap(on(MainMenuFlow::kSettingButtonName));
     harness_->frame();
     EXPECT_NE(onTop<SettingScene>(), nullptr) << "the settings screen";
@@ -111,16 +124,22 @@ TEST_F(MenusTest, BannerAlwaysAndIconsFromTheThirdStoryOfTheSecondChapterAreMade
 }
 
 TEST_F(MenusTest, InterstitialIsAskedForOnEveryFourthVisitOnceTheSecondChaptersThirdStoryIsOut) {
+    struct CountingModule : InterstitialModule {
+        explicit CountingModule(int& shown) : shown(shown) {}
+        void registerSpot(const std::string&, const std::vector<std::string>&) override {}
+        void show(const std::string&) override { ++shown; }
+        int& shown;
+    };
+    int asked = 0;
     for (bool released : {false, true}) {
         restart();
+        asked = 0;
         store()->setReleaseChapterStory(1, 3, released);
         startMain();
+        IMobileModule::setModule(std::make_unique<CountingModule>(asked));  // over the desktop's
+        ASSERT_TRUE(AdManager::getInstance()->parse(R"({"camouflage": false, "icon_wall_camo": false,
+            "banner": {}, "icon": {}, "interstitial": {"imobile": 1}, "wall": {}, "movie": {}})"));
         for (int visit = 2; visit <= 8; ++visit) visitAgain();
-        const std::string& text = log_.text();
-        int asked = 0;
-        for (size_t at = text.find("interstitial: not there yet", logMark_); at != std::string::npos;
-             at = text.find("interstitial: not there yet", at + 1))
-            ++asked;
         EXPECT_EQ(asked, released ? 2 : 0) << "released " << released;
     }
 }
@@ -147,10 +166,10 @@ TEST_F(MenusTest, ShareIsOfferedAfterALevelUpFromTheFourthStoryOfTheSecondChapte
         store()->setPreShareTime(c.sharedAgo == kNever ? kNever
                                                        : static_cast<int>(vl::Clock::now()) - c.sharedAgo);
         startMain();
-        EXPECT_FALSE(logged("share dialog")) << "no level up yet";
+        EXPECT_EQ(on(ShareUtils::kDialogName), nullptr) << "no level up yet";
         main_->setShowShareDialog(true);
         visitAgain();
-        EXPECT_EQ(logged("share dialog: not there yet"), c.offered);
+        EXPECT_EQ(on(ShareUtils::kDialogName) != nullptr, c.offered);
         EXPECT_EQ(main_->getShowShareDialog(), c.storyEnd || c.chapter * 10 + c.story < 14)
             << "used up by the visit whenever the chapter and story end allow it";
     }
