@@ -1,7 +1,6 @@
 #include "game/settings/SettingScene.h"
 
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Label.h"
@@ -9,6 +8,7 @@
 #include "game/ads/AdManager.h"
 #include "game/bonus/Bonus.h"
 #include "game/bonus/CustomDialog.h"
+#include "game/bonus/ShareUtils.h"
 #include "game/screens/ScreenLook.h"
 #include "game/settings/WebViewScene.h"
 #include "game/shell/Analytics.h"
@@ -40,11 +40,6 @@ vl::Size windowSize() {
 
 vl::EventDispatcher* dispatcher() {
     return vl::Director::getInstance()->getEventDispatcher();
-}
-
-// The share on Twitter is the share flow's; until it is in the game the button only says so.
-void shareOnTwitter() {
-    vl::log(vl::LogLevel::Info, "later", "share on Twitter: not there yet");
 }
 
 }  // namespace
@@ -133,7 +128,7 @@ void SettingScene::onClickStaffRoll(vl::Ref* /*sender*/, vl::Widget::TouchEventT
 
 // The settings screen grants nothing for a share.
 void SettingScene::onClickShare(vl::Ref* /*sender*/, vl::Widget::TouchEventType type) {
-    if (released(type)) shareOnTwitter();
+    if (released(type)) ShareUtils::shareOnTwitter([](IncentiveResult) {});
 }
 
 void SettingScene::onClickInputCode(vl::Ref* /*sender*/, vl::Widget::TouchEventType type) {

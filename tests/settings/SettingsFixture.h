@@ -22,8 +22,8 @@ class SettingsFixture : public vltest::GameFixture {
     void SetUp() override {
         GameFixture::SetUp();
         useShippedAssets();
-        auto& javaSide = vl::DesktopJavaBridge::install();
-        javaSide.setHandler(
+        java_ = &vl::DesktopJavaBridge::install();
+        java_->setHandler(
             "AnalyticsHelper", "sendScreen", "(Ljava/lang/String;)V",
             [this](const std::vector<vl::JavaArg>& args) { screens.push_back(args[0].asString()); });
         auto* director = vl::Director::getInstance();
@@ -82,6 +82,7 @@ class SettingsFixture : public vltest::GameFixture {
         h().frame();
     }
 
+    vl::DesktopJavaBridge* java_ = nullptr;
     vl::Scene* below = nullptr;
     std::vector<std::string> screens;
 };

@@ -1,6 +1,7 @@
 // The settings screen through the harness: gift codes, the menu with and without camouflage, the back
 // keys, and the staff roll it opens.
 #include <gtest/gtest.h>
+#include <jni.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,8 @@
 #include "engine/ui/WebView.h"
 #include "game/ads/AdManager.h"
 #include "game/bonus/Bonus.h"
+#include "game/bridge/BridgeClasses.h"
+#include "game/shell/AppInfo.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
 #include "tests/settings/SettingsFixture.h"
@@ -175,6 +178,31 @@ TEST_F(SettingSceneTest, CancelClosesTheDialogAndHomeLeavesWithTheBackSound) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 2].file, SoundManager::ButtonBackSE);
     EXPECT_FLOAT_EQ(calls.back().volume, 0.75f);
+}
+
+// The share goes to the Java side's Twitter sheet; its report grants nothing on this screen.
+TEST_F(SettingSceneTest, ShareOpensTheTwitterShareAndItsReportGrantsNothing) {
+    vl::DesktopJavaBridge& javaSide = *java_;
+    std::vector<std::string> shared;
+    javaSide.setHandler(
+        bridge::kShareHelper, "shareTwitter", "(Ljava/lang/String;Ljava/lang/String;)V",
+        [&shared](const std::vector<vl::JavaArg>& args) { shared.push_back(args[0].asString()); });
+    ASSERT_TRUE(AppInfo::createAppInfo(R"({"share": "第%d章%d話まで読んだよ", "star5_review": false})"));
+    UserData* store = UserData::getInstance();
+    const int hp = store->getCurrentHP();
+    openSettings();
+    h().tap(menuButton(SettingScene::kShareButtonName));
+    ASSERT_EQ(shared.size(), 1u);
+
+    using Report = void(JNICALL*)(JNIEnv*, jclass);
+    void* bound = javaSide.registeredNative(bridge::kShareHelper, "onClickShareApp", "()V");
+    ASSERT_NE(bound, nullptr);
+    reinterpret_cast<Report>(bound)(nullptr, nullptr);
+    h().frame();
+    EXPECT_EQ(message(), nullptr);
+    EXPECT_EQ(store->getCurrentHP(), hp);
+    EXPECT_EQ(store->getPreShareTime(), -1);
+    EXPECT_FALSE(store->getReleaseTap2());
 }
 
 TEST_F(SettingSceneTest, StaffRollOpensTheConfiguredPageAndComesBack) {
