@@ -360,6 +360,7 @@ void Player::onMain(MainScene* main) {
         leaveUntilNextSession();
         return;
     }
+    if (!HPManager::getInstance()->isEmpty()) emptyTapDone_ = false;  // a new empty spell gets its own try
     if (HPManager::getInstance()->isEmpty()) {
         if (!emptyTapDone_) {
             emptyTapDone_ = true;  // a tap on the empty gauge: the game may offer a video
