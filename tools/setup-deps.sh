@@ -14,7 +14,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   fonts-ipafont-gothic
   python3 python3-pil sox ffmpeg
-  xvfb xdotool imagemagick
+  xvfb xdotool imagemagick strace bc  # strace and bc: tools/measure_window.sh
   python3-matplotlib
 )
 

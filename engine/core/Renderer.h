@@ -22,6 +22,9 @@ class Renderer {
     // Clipping rectangles nest: what is drawn is cut to the intersection of all pushed rects.
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
+    // Prepares an image (full path) before its first draw, so that draw does not pay for decoding
+    // it. A backend that draws nothing ignores it.
+    virtual void preloadImage(const std::string& fullPath) { (void)fullPath; }
 };
 
 }  // namespace vl

@@ -58,18 +58,26 @@ FileUtils& FileUtils::getInstance() {
 
 void FileUtils::setDefaultRoot(const std::string& dir) {
     root_ = dir;
+    purgeCachedEntries();
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
     searchPaths_.push_back(path);
+    purgeCachedEntries();
 }
 
 void FileUtils::clearSearchPaths() {
     searchPaths_.clear();
+    purgeCachedEntries();
 }
 
 void FileUtils::addFilenameAlias(const std::string& name, const std::vector<std::string>& candidatePaths) {
     aliases_[name] = candidatePaths;
+    purgeCachedEntries();
+}
+
+void FileUtils::purgeCachedEntries() {
+    ++generation_;
 }
 
 bool FileUtils::loadFilenameAliases(const std::string& jsonFile) {
@@ -92,11 +100,13 @@ bool FileUtils::loadFilenameAliases(const std::string& jsonFile) {
         }
     }
     for (auto& [name, candidates] : loaded) aliases_[name] = std::move(candidates);
+    purgeCachedEntries();
     return true;
 }
 
 void FileUtils::clearFilenameAliases() {
     aliases_.clear();
+    purgeCachedEntries();
 }
 
 std::string FileUtils::underRoot(const std::string& path) const {
@@ -105,6 +115,7 @@ std::string FileUtils::underRoot(const std::string& path) const {
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
+
     if (isAbsolute(name)) {
         if (isRegularFile(name)) return name;
     } else {

@@ -1,7 +1,11 @@
 #pragma once
 // Where the game's files are found. A name is looked up under the default root (the assets
 // folder), then under each search path in the order added, then through its filename alias.
+// Look-ups ask the file system each time; caches built on them (image sizes) follow
+// getGeneration(), which changes with the root, a search path or an alias, and with
+// purgeCachedEntries().
 // Main thread only.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +36,10 @@ class FileUtils {
     // The path of an existing regular file for `name`, or "" when there is none. An absolute name is
     // returned as it is when it exists.
     std::string fullPathForFilename(const std::string& name) const;
+    // Tells the caches built on look-ups to forget them (a file was replaced under a search path).
+    void purgeCachedEntries();
+    // Changes whenever caches built on look-ups must forget them.
+    uint64_t getGeneration() const { return generation_; }
     bool isFileExist(const std::string& name) const;
     // The whole file; empty when it is missing or unreadable.
     std::vector<char> getDataFromFile(const std::string& name) const;
@@ -50,6 +58,7 @@ class FileUtils {
     std::vector<std::string> searchPaths_;
     std::map<std::string, std::vector<std::string>> aliases_;
     std::string writablePath_;
+    uint64_t generation_ = 0;
 };
 
 }  // namespace vl

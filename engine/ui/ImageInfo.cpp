@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <fstream>
 #include <set>
+#include <unordered_map>
 
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/Renderer.h"
 #include "engine/services/FileUtils.h"
 
 namespace vl {
@@ -93,13 +96,29 @@ ImageInfo readImageInfo(const std::string& fullPath) {
 
 ImageInfo loadImageInfo(const std::string& name) {
     static std::set<std::string> reported;
-    std::string fullPath = FileUtils::getInstance().fullPathForFilename(name);
+    static std::unordered_map<std::string, ImageInfo> known;
+    static uint64_t knownGeneration = 0;
+    FileUtils& files = FileUtils::getInstance();
+    if (knownGeneration != files.getGeneration()) {
+        known.clear();
+        knownGeneration = files.getGeneration();
+    }
+    if (auto it = known.find(name); it != known.end()) return it->second;
+    std::string fullPath = files.fullPathForFilename(name);
     ImageInfo info = fullPath.empty() ? ImageInfo{} : readImageInfo(fullPath);
+    if (info.ok) known.emplace(name, info);
     if (!info.ok && reported.insert(name).second) {
         logWarning("image", fullPath.empty() ? "image not found: \"" + name + "\""
                                              : "not a readable PNG or JPEG image: " + fullPath);
     }
     return info;
+}
+
+bool preloadImage(const std::string& name) {
+    ImageInfo info = loadImageInfo(name);
+    if (!info.ok) return false;
+    if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->preloadImage(info.fullPath);
+    return true;
 }
 
 }  // namespace vl

@@ -73,6 +73,16 @@ void Label::relayout() {
     Font* font = fontPath_.empty() ? nullptr : Font::get(fontPath_);
     lines_ = layoutText(text_, font, fontSize_, dimensions_.width);
     lineHeight_ = font ? font->lineHeight(fontSize_) : 0;
+    fitContentSize();
+}
+
+void Label::relayoutEnd(size_t laidOut) {
+    Font* font = fontPath_.empty() ? nullptr : Font::get(fontPath_);
+    extendLayout(text_, laidOut, font, fontSize_, dimensions_.width, lines_);
+    fitContentSize();
+}
+
+void Label::fitContentSize() {
     float widest = 0;
     for (const TextLine& line : lines_) widest = std::max(widest, line.width);
     float width = dimensions_.width > 0 ? dimensions_.width : widest;
@@ -82,8 +92,19 @@ void Label::relayout() {
 
 void Label::setString(const std::string& text) {
     if (text == text_) return;
+    if (!text_.empty() && text.size() > text_.size() && text.compare(0, text_.size(), text_) == 0) {
+        appendString(text.substr(text_.size()));
+        return;
+    }
     text_ = text;
     relayout();
+}
+
+void Label::appendString(const std::string& text) {
+    if (text.empty()) return;
+    size_t laidOut = text_.size();
+    text_ += text;
+    relayoutEnd(laidOut);
 }
 
 void Label::setTTFConfig(const TTFConfig& config) {

@@ -38,7 +38,11 @@ class Label : public Node {
     static Label* createWithTTF(const TTFConfig& config, const std::string& text,
                                 TextHAlignment hAlignment = TextHAlignment::LEFT, float maxLineWidth = 0);
 
+    // A text that only adds to the end of the current one lays out just the last line again.
     void setString(const std::string& text);
+    // Adds to the end of the text; typing a page character by character this way costs time in
+    // proportion to the page, not to its square.
+    void appendString(const std::string& text);
     const std::string& getString() const { return text_; }
     void setTTFConfig(const TTFConfig& config);
     void setFontFile(const std::string& fontFile);
@@ -85,6 +89,8 @@ class Label : public Node {
 
     void resolveFont();
     void relayout();
+    void relayoutEnd(size_t laidOut);
+    void fitContentSize();
     float lineX(const TextLine& line) const;
     float firstLineTop() const;
 };

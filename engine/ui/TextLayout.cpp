@@ -2,6 +2,8 @@
 
 #include "engine/ui/Font.h"
 
+#include <algorithm>
+
 namespace vl {
 namespace {
 
@@ -18,9 +20,10 @@ size_t sequenceLength(unsigned char lead) {
     return 0;
 }
 
-std::vector<Glyph> decode(const std::string& s) {
+// Glyphs of `s` from byte `from` on (a character boundary), with offsets into the whole of `s`.
+std::vector<Glyph> decode(const std::string& s, size_t from = 0) {
     std::vector<Glyph> out;
-    size_t i = 0;
+    size_t i = from;
     while (i < s.size()) {
         auto lead = static_cast<unsigned char>(s[i]);
         size_t n = sequenceLength(lead);
@@ -72,9 +75,12 @@ class Wrapper {
     Wrapper(const std::string& text, const std::vector<Glyph>& glyphs, Font* font, float size, float maxWidth)
         : text_(text), g_(glyphs), font_(font), size_(size), maxWidth_(maxWidth) {}
 
-    void paragraph(size_t begin, size_t end, std::vector<TextLine>& out) const {
+    // The lines of glyphs [begin, end); `startByte` is where an empty paragraph stands.
+    void paragraph(size_t begin, size_t end, size_t startByte, std::vector<TextLine>& out) const {
         if (begin == end) {
-            out.push_back({});
+            TextLine empty;
+            empty.byteBegin = startByte;
+            out.push_back(empty);
             return;
         }
         while (begin < end) {
@@ -124,12 +130,29 @@ class Wrapper {
 
     TextLine line(size_t begin, size_t end) const {
         TextLine l;
+        l.byteBegin = begin < g_.size() ? g_[begin].byteBegin : text_.size();
         if (begin >= end) return l;
         l.utf8 = text_.substr(g_[begin].byteBegin, g_[end - 1].byteEnd - g_[begin].byteBegin);
         for (size_t i = begin; i < end; ++i) l.width += advance(i, begin);
         return l;
     }
 };
+
+// Lays out the glyphs (from `fromByte` of the text on) paragraph by paragraph, onto `lines`.
+void layoutFrom(const std::string& utf8, size_t fromByte, Font* font, float pixelSize, float maxWidth,
+                std::vector<TextLine>& lines) {
+    std::vector<Glyph> glyphs = decode(utf8, fromByte);
+    Wrapper wrapper(utf8, glyphs, font, pixelSize, maxWidth);
+    size_t begin = 0, beginByte = fromByte;
+    for (size_t i = 0; i <= glyphs.size(); ++i) {
+        if (i == glyphs.size() || glyphs[i].c == '\n') {
+            bool crlf = i > begin && i < glyphs.size() && glyphs[i - 1].c == '\r';  // text saved on Windows
+            wrapper.paragraph(begin, crlf ? i - 1 : i, beginByte, lines);
+            begin = i + 1;
+            beginByte = i < glyphs.size() ? glyphs[i].byteEnd : utf8.size();
+        }
+    }
+}
 
 }  // namespace
 
@@ -142,17 +165,31 @@ std::u32string decodeUtf8(const std::string& utf8) {
 std::vector<TextLine> layoutText(const std::string& utf8, Font* font, float pixelSize, float maxWidth) {
     std::vector<TextLine> lines;
     if (utf8.empty()) return lines;
-    std::vector<Glyph> glyphs = decode(utf8);
-    Wrapper wrapper(utf8, glyphs, font, pixelSize, maxWidth);
-    size_t begin = 0;
-    for (size_t i = 0; i <= glyphs.size(); ++i) {
-        if (i == glyphs.size() || glyphs[i].c == '\n') {
-            bool crlf = i > begin && i < glyphs.size() && glyphs[i - 1].c == '\r';  // text saved on Windows
-            wrapper.paragraph(begin, crlf ? i - 1 : i, lines);
-            begin = i + 1;
-        }
-    }
+    layoutFrom(utf8, 0, font, pixelSize, maxWidth, lines);
     return lines;
+}
+
+// Whether the first `size` bytes end inside a character: its bytes then read differently once the
+// rest of it arrives, which may move a line break before it.
+bool endsInsideCharacter(const std::string& utf8, size_t size) {
+    for (size_t back = 1; back <= 4 && back <= size; ++back) {
+        auto byte = static_cast<unsigned char>(utf8[size - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        size_t length = sequenceLength(byte);
+        return length > back;
+    }
+    return false;
+}
+
+void extendLayout(const std::string& utf8, size_t laidOut, Font* font, float pixelSize, float maxWidth,
+                  std::vector<TextLine>& lines) {
+    if (lines.empty() || laidOut > utf8.size() || endsInsideCharacter(utf8, laidOut)) {
+        lines = layoutText(utf8, font, pixelSize, maxWidth);
+        return;
+    }
+    size_t from = std::min(lines.back().byteBegin, utf8.size());
+    lines.pop_back();
+    layoutFrom(utf8, from, font, pixelSize, maxWidth, lines);
 }
 
 }  // namespace vl

@@ -13,6 +13,7 @@ class Font;
 struct TextLine {
     std::string utf8;
     float width = 0;
+    size_t byteBegin = 0;  // where the line starts in the text (an empty line: where it would)
 };
 
 // Invalid UTF-8 bytes decode as U+FFFD each.
@@ -20,5 +21,13 @@ std::u32string decodeUtf8(const std::string& utf8);
 
 // `maxWidth` <= 0 means no wrapping. Without a font every line measures 0.
 std::vector<TextLine> layoutText(const std::string& utf8, Font* font, float pixelSize, float maxWidth);
+
+// `lines` is the layout of the first `laidOut` bytes of `utf8` (same font, size and width); the
+// rest was appended. Text added at the end can only change the last line (a line ends where the
+// next character does not fit, whatever follows it), so only the last line is laid out again: the
+// same lines as layoutText(utf8, ...), in time that follows the last line, not the whole text.
+// (When the old end cut a character in two, the whole text is laid out again.)
+void extendLayout(const std::string& utf8, size_t laidOut, Font* font, float pixelSize, float maxWidth,
+                  std::vector<TextLine>& lines);
 
 }  // namespace vl

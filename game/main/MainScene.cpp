@@ -195,11 +195,21 @@ void MainScene::registerAnimPacks() {
 
 // ---- The heart gauge ----
 
+// The persistent pair is built once and then follows the heart in place, so a frame makes no
+// nodes and reads no files; it is built again only when something took it away.
 void MainScene::updateHeartGauge() {
+    auto* clipping = dynamic_cast<vl::ClippingNode*>(getChildByName("main_cripping_heart"));
+    auto* frame = dynamic_cast<vl::Sprite*>(getChildByName("heart_frame"));
+    if (clipping && frame && clipping->getStencil()) {
+        fitHeartClipping(clipping);
+        placeHeartFrame(frame);
+        setHeartKey(frame);
+        return;
+    }
     removeChildByName("main_cripping_heart");
     removeChildByName("heart_frame");
     addChild(createHeartClipping(), 13, "main_cripping_heart");
-    vl::Sprite* frame = createHeartFrame();
+    frame = createHeartFrame();
     setHeartKey(frame);
     addChild(frame, 14, "heart_frame");
 }
@@ -208,33 +218,42 @@ vl::Rect MainScene::tapButtonBox() const {
     return getTapSprite() ? getTapSprite()->getBoundingBox() : vl::Rect();
 }
 
-// The heart fills from the bottom up: a stencil as tall as twice the gauge times the share left,
-// centred 5 units above the gauge's bottom edge, so 0 % shows nothing and 100 % all of it.
 vl::ClippingNode* MainScene::createHeartClipping() {
-    int percent = heart()->getPersent();
     vl::Sprite* gauge = vl::Sprite::create("heart_gauge.png");
-    vl::Size size = gauge->getContentSize();
-    int stencilHeight = static_cast<int>(2 * size.height * percent / 100);
-
-    vl::LayerColor* stencil = vl::LayerColor::create(vl::Color4B(255, 255, 255, 255), size.width,
-                                                     static_cast<float>(stencilHeight));
+    vl::LayerColor* stencil = vl::LayerColor::create(vl::Color4B(255, 255, 255, 255), 0, 0);
     stencil->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
-    stencil->setPosition(gauge->getPositionX(), gauge->getBoundingBox().getMinY() + 5);
-
     vl::ClippingNode* clipping = vl::ClippingNode::create(stencil);
     clipping->setInverted(false);
     clipping->setAlphaThreshold(0);
     clipping->addChild(gauge);
+    fitHeartClipping(clipping);
+    return clipping;
+}
+
+// The heart fills from the bottom up: a stencil as tall as twice the gauge times the share left,
+// centred 5 units above the gauge's bottom edge, so 0 % shows nothing and 100 % all of it.
+void MainScene::fitHeartClipping(vl::ClippingNode* clipping) {
+    vl::Node* stencil = clipping->getStencil();
+    if (!stencil || clipping->getChildren().empty()) return;
+    vl::Node* gauge = clipping->getChildren().front();
+    int percent = heart()->getPersent();
+    vl::Size size = gauge->getContentSize();
+    int stencilHeight = static_cast<int>(2 * size.height * percent / 100);
+    stencil->setContentSize(vl::Size(size.width, static_cast<float>(stencilHeight)));
+    stencil->setPosition(gauge->getPositionX(), gauge->getBoundingBox().getMinY() + 5);
     vl::Rect tapBox = tapButtonBox();
     clipping->setPosition(tapBox.getMidX(), tapBox.getMidY() + 5);
-    return clipping;
 }
 
 vl::Sprite* MainScene::createHeartFrame() {
     vl::Sprite* frame = vl::Sprite::create("heart_frame.png");
+    placeHeartFrame(frame);
+    return frame;
+}
+
+void MainScene::placeHeartFrame(vl::Sprite* frame) {
     vl::Rect tapBox = tapButtonBox();
     frame->setPosition(tapBox.getMidX(), tapBox.getMidY() + 26);
-    return frame;
 }
 
 // A copy of the gauge and frame above the persistent pair, beating once and removing itself.

@@ -8,6 +8,7 @@
 #include "game/rules/HPManager.h"
 #include "game/shell/AppInfo.h"
 #include "game/shell/InterstitialSpot.h"
+#include "game/shell/LaunchLeaveTime.h"
 #include "game/shell/SoundManager.h"
 
 void resetGameState() {
@@ -15,7 +16,9 @@ void resetGameState() {
     HPManager::getInstance()->reset();
     SoundManager::getInstance()->reset();
     AppInfo::createAppInfo("");
+    LaunchLeaveTime::forget();
     AdManager::getInstance()->clear();
+    // Made again, with its set-up, on next use; its subscriptions went with the director's reset.
     AdMovie::destroyInstance();
     // The ad SDK modules and the interstitial spot's registrar, which a platform installs.
     AdColonyAgent::setInstance(nullptr);

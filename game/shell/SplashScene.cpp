@@ -5,12 +5,14 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Scheduler.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/ImageInfo.h"
 #include "engine/ui/Sprite.h"
 #include "game/ads/AdManager.h"
-#include "game/ads/AdMovie.h"
 #include "game/bonus/CustomDialog.h"
 #include "game/main/MainScene.h"
+#include "game/main/MainScreenImages.h"
 #include "game/rules/ExpManager.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/AppInfo.h"
@@ -44,7 +46,22 @@ bool SplashScene::init() {
     loadAppInfo();
     ads->createAdSingletons();
     startPolling();
+    preloadMainScreen();
     return true;
+}
+
+// The splash waits at least until its first poll: time enough to have the main screen's pictures
+// decoded (the renderer does it off the main thread, asked one picture per frame), so the switch
+// to it drops no frame. It starts once the splash picture is up, so the first frame does not
+// wait for them either.
+void SplashScene::preloadMainScreen() {
+    schedule(
+        [this](float) {
+            std::vector<std::string> names = mainScreenImages();
+            if (preloaded_ < names.size()) vl::preloadImage(names[preloaded_++]);
+            if (preloaded_ >= names.size()) unschedule(kPreloadKey);
+        },
+        0, vl::Scheduler::kRepeatForever, kPreloadDelay, kPreloadKey);
 }
 
 void SplashScene::installBackKey() {

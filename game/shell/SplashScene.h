@@ -24,6 +24,8 @@ class SplashScene : public vl::Scene {
     static constexpr float kPollInterval = 1.0f;
     static constexpr unsigned kPollRepeats = 15;
     static constexpr const char* kPollKey = "nextScene";
+    static constexpr const char* kPreloadKey = "preload_main_screen";
+    static constexpr float kPreloadDelay = 0.1f;
 
     static SplashScene* create();
     bool init() override;
@@ -54,6 +56,8 @@ class SplashScene : public vl::Scene {
     void loadAdConfiguration();
     void loadAppInfo();
     void startPolling();
+    // Has the main screen's pictures decoded while the splash waits.
+    void preloadMainScreen();
     // The scene holding a new main screen.
     static vl::Scene* createMainScene();
     static void endApp();
@@ -63,6 +67,7 @@ class SplashScene : public vl::Scene {
     unsigned pollCalls = 0;
     bool loadAdJson = false;
     bool loadExpJson = false;
+    size_t preloaded_ = 0;  // main-screen pictures asked for so far
     // The download callbacks may outlive the scene (the back key ends the run while a transfer is
     // still out); they check this token before touching it.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -285,10 +285,12 @@ void StoryScene::startStory(float) {
         return;
     }
     // A character cut off by the end of the page cannot take the count past it.
+    const int shown = textCount;
     const int next =
         textCount + utf8CharLength(static_cast<unsigned char>(text[static_cast<size_t>(textCount)]));
     setTextCount(next < length ? next : length);
-    storyLabel->setString(text.substr(0, static_cast<size_t>(textCount)));
+    // One more character at the end: the label lays out only its last line again.
+    storyLabel->appendString(text.substr(static_cast<size_t>(shown), static_cast<size_t>(textCount - shown)));
 }
 
 void StoryScene::endStroy() {

@@ -2,6 +2,9 @@
 // recorded by the headless renderer and drawn by SDL, and probes at the recorded boxes read the frame.
 #include <SDL_image.h>
 
+#include <cstring>
+#include <functional>
+
 #include "engine/backend/headless/RecordingRenderer.h"
 #include "engine/ui/Label.h"
 #include "tests/desktop/DesktopFixture.h"
@@ -112,6 +115,109 @@ TEST(SdlRenderer, PixelsLandWhereTheRecordedLayoutPutsThem) {
     EXPECT_EQ(brightIn(Rect(box(8).getMaxX() + 4, box(8).getMinY(), 60, box(8).size.height)), 0);
     EXPECT_EQ(brightIn(Rect(box(8).getMinX(), box(8).getMinY() - 30, box(8).size.width, 26)), 0);
     EXPECT_EQ(brightIn(Rect(box(8).getMinX(), box(8).getMaxY() + 4, box(8).size.width, 26)), 0);
+    SDL_FreeSurface(frame);
+}
+
+// A 10x10 picture whose alpha falls from left to right: every blended pixel of it shows rounding.
+std::string writeFadingImage(const TempDir& dir) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int x = 0; x < 10; ++x) {
+        SDL_Rect column{x, 0, 1, 10};
+        SDL_FillRect(s, &column, SDL_MapRGBA(s->format, 255, 120, 40, Uint8(255 - x * 25)));
+    }
+    std::string path = dir.file("fading.png");
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return path;
+}
+
+// How many pixels two captures of the same size differ in.
+long differingPixels(SDL_Surface* a, SDL_Surface* b) {
+    long count = 0;
+    for (int y = 0; y < a->h; ++y)
+        count += std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
+                             static_cast<Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0;
+    return count;
+}
+
+// Frames redraw only what changed, and what they show is what drawing the whole frame shows:
+// after each change the frame is captured, then drawn again whole and captured again.
+TEST(SdlRenderer, RedrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
+    auto backend = offscreenBackend();
+    ASSERT_TRUE(backend->ok()) << backend->error();
+    TempDir dir;
+    std::string opaque = writeTwoToneImage(dir), fading = writeFadingImage(dir);
+    auto* scene = vl::Scene::create();
+    place<ImageNode>(scene, Rect(0, 0, 640, 1136), Color3B::white(), opaque);  // scaled, opaque
+    auto* moving = place<ImageNode>(scene, Rect(100, 700, 90, 70), Color3B::white(), fading);
+    auto* turned = place<ImageNode>(scene, Rect(300, 300, 120, 50), Color3B::white(), fading);
+    turned->setAnchorPoint(Vec2(0.5f, 0.5f));
+    turned->setRotation(30);
+    auto* clip = place<ClipNode>(scene, Rect(380, 600, 100, 100));
+    auto* clipped = place<SolidNode>(clip, Rect(-40, -40, 120, 120), Color3B(0, 255, 0));
+    clipped->setOpacity(160);
+    auto* label = vl::Label::createWithTTF("はじまり", kFont, 30);
+    label->setPosition(Vec2(200, 200));
+    scene->addChild(label);
+    vl::Director::getInstance()->runWithScene(scene);
+    backend->frame();
+
+    const long framePixels = 720L * 1280L;
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        long mostRedrawn;  // pixels a frame may draw again for it
+    };
+    const Change changes[] = {
+        // what                               change                                              most redrawn
+        {"nothing", [] {}, 0},
+        {"a picture moves a fraction", [&] { moving->setPosition(Vec2(103.3f, 702.6f)); }, framePixels / 10},
+        {"it passes under the turned one", [&] { moving->setPosition(Vec2(290, 290)); }, framePixels / 2},
+        {"the turned picture turns", [&] { turned->setRotation(47); }, framePixels / 10},
+        {"the clipped solid fades", [&] { clipped->setOpacity(90); }, framePixels / 10},
+        {"the label's text grows", [&] { label->setString("はじまりの森"); }, framePixels / 10},
+        {"the clip moves off its content", [&] { clip->setPosition(Vec2(420, 640)); }, framePixels / 10},
+        {"the opaque background is tinted",
+         [&] { scene->getChildren()[0]->setColor(Color3B(200, 200, 255)); }, framePixels},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        backend->frame();
+        EXPECT_LE(backend->renderer().redrawnPixels(), change.mostRedrawn) << change.what;
+        SDL_Surface* partly = backend->captureFrame();
+        backend->renderer().redrawAll();
+        backend->frame();
+        EXPECT_EQ(backend->renderer().redrawnPixels(), framePixels);
+        SDL_Surface* whole = backend->captureFrame();
+        ASSERT_TRUE(partly && whole);
+        EXPECT_EQ(differingPixels(partly, whole), 0) << change.what;
+        SDL_FreeSurface(partly);
+        SDL_FreeSurface(whole);
+    }
+}
+
+// A picture drawn scaled comes from a copy at its drawn size, made once and made again when the
+// frame's scale changes; pixels still land where the layout puts them.
+TEST(SdlRenderer, ScaledCopiesFollowTheFrameScale) {
+    auto backend = offscreenBackend();
+    ASSERT_TRUE(backend->ok()) << backend->error();
+    TempDir dir;
+    std::string image = writeTwoToneImage(dir);
+    auto* scene = vl::Scene::create();
+    place<ImageNode>(scene, Rect(100, 100, 200, 200), Color3B::white(), image);
+    vl::Director::getInstance()->runWithScene(scene);
+    for (int i = 0; i < 3; ++i) backend->frame();
+    EXPECT_EQ(backend->renderer().cachedScaledCount(), 1u);
+    auto* view = vl::Director::getInstance()->getView();
+    view->setDesignResolutionSize(720, 1280, vl::ResolutionPolicy::NoBorder);  // one unit, one pixel
+    backend->frame();
+    EXPECT_EQ(backend->renderer().cachedScaledCount(), 1u) << "the copy for the old scale is gone";
+    SDL_Surface* frame = backend->captureFrame();
+    ASSERT_NE(frame, nullptr);
+    const Color4B blue(0, 0, 255, 255), white(255, 255, 255, 255), black(0, 0, 0, 255);
+    EXPECT_TRUE(near(pixelAt(frame, worldToFrame(Vec2(200, 250))), blue));
+    EXPECT_TRUE(near(pixelAt(frame, worldToFrame(Vec2(200, 150))), white));
+    EXPECT_TRUE(near(pixelAt(frame, worldToFrame(Vec2(320, 200))), black)) << "nothing left of the old size";
     SDL_FreeSurface(frame);
 }
 

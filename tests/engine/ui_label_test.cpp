@@ -166,6 +166,39 @@ TEST_F(LabelTest, DefaultFontAliasIsLoadedFromTheAssetsWhenStartUpDidNot) {
     EXPECT_EQ(vl::Label::createWithTTF("あ", "hiragino_std_w5.otf", 20)->getFontPath(), kJapaneseFont);
 }
 
+// Text typed onto the end, byte by byte, is laid out exactly as the whole text set at once.
+TEST_F(LabelTest, TextAddedAtTheEndIsLaidOutLikeTheWholeText) {
+    struct Case {
+        const char* text;  // typed one byte at a time
+        float width;       // wrap width, 0 = none
+    } cases[] = {
+        {"春の終わり、わたしは十年ぶりに海辺の町へ帰ってきた。駅を出ると「潮のにおい」が広がった。", 190},
+        {"The quick brown fox jumps over the lazy dog,   again and again.", 150},
+        {"one\n\ntwo\r\nthree  \n\nfour", 0},
+        {"ab\xE3\x81 cd\xFF"
+         "efg hij klm",
+         40},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 60},
+    };
+    for (const Case& c : cases) {
+        vl::Label* typed = vl::Label::createWithTTF("", kJapaneseFont, 24, vl::Size(c.width, 0));
+        const std::string text = c.text;
+        for (size_t n = 1; n <= text.size(); ++n) {
+            typed->appendString(text.substr(n - 1, 1));
+            vl::Label* whole =
+                vl::Label::createWithTTF(text.substr(0, n), kJapaneseFont, 24, vl::Size(c.width, 0));
+            ASSERT_EQ(typed->getString(), whole->getString());
+            ASSERT_EQ(typed->getContentSize(), whole->getContentSize()) << c.text << " at byte " << n;
+            ASSERT_EQ(typed->getLines().size(), whole->getLines().size()) << c.text << " at byte " << n;
+            for (size_t i = 0; i < whole->getLines().size(); ++i) {
+                ASSERT_EQ(typed->getLines()[i].utf8, whole->getLines()[i].utf8) << c.text << " at byte " << n;
+                ASSERT_EQ(typed->getLines()[i].width, whole->getLines()[i].width)
+                    << c.text << " at byte " << n;
+            }
+        }
+    }
+}
+
 TEST_F(LabelTest, InvalidUtf8IsMeasuredAsReplacementCharactersNotDropped) {
     auto* label = vl::Label::createWithTTF(std::string("a\xff\xfe"
                                                        "b"),

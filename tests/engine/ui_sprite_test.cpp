@@ -38,6 +38,23 @@ TEST_F(SpriteTest, FoundThroughSearchPathsInOrder) {
     EXPECT_EQ(vl::Sprite::create("star.png")->getContentSize(), vl::Size(20, 20));
 }
 
+// A sprite made again every frame reads no file: the size found once is kept until the places
+// looked in change.
+TEST_F(SpriteTest, ImageSizeIsReadOnceUntilTheSearchPathsChange) {
+    std::filesystem::create_directories(dir + "/image");
+    uitest::writePng(dir + "/image/star.png", 20, 20);
+    vl::FileUtils& files = vl::FileUtils::getInstance();
+    files.addSearchPath("image");
+    EXPECT_EQ(vl::Sprite::create("star.png")->getContentSize(), vl::Size(20, 20));
+    uitest::writePng(dir + "/star.png", 30, 30);  // the root comes before the search paths
+    EXPECT_EQ(vl::Sprite::create("star.png")->getContentSize(), vl::Size(20, 20)) << "nothing read again";
+    files.addSearchPath("effect");
+    EXPECT_EQ(vl::Sprite::create("star.png")->getContentSize(), vl::Size(30, 30)) << "looked up again";
+    std::filesystem::remove(dir + "/star.png");
+    files.purgeCachedEntries();
+    EXPECT_EQ(vl::Sprite::create("star.png")->getContentSize(), vl::Size(20, 20));
+}
+
 TEST_F(SpriteTest, MissingOrBrokenFileGivesAnEmptySpriteAndOneLogLinePerName) {
     uitest::writeBytes(dir + "/truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
     uitest::writeBytes(dir + "/text.jpg", "not an image at all");

@@ -306,7 +306,7 @@ TEST_F(MainSceneTest, TimeOnScreenIsNotCreditedAgainWhenACoveringScreenPops) {
     EXPECT_LE(hp()->getCurrentHP(), onScreen + 1) << "only the 10 s covered count, not the 600 s before";
 }
 
-TEST_F(MainSceneTest, GaugeIsRebuiltEveryFrameFromTheRefilledHeart) {
+TEST_F(MainSceneTest, GaugeFollowsTheRefilledHeartEveryFrameInPlace) {
     auto stencilHeight = [this] {
         auto* clipping = dynamic_cast<vl::ClippingNode*>(child("main_cripping_heart"));
         return clipping ? clipping->getStencil()->getContentSize().height : -1.0f;
@@ -325,6 +325,13 @@ TEST_F(MainSceneTest, GaugeIsRebuiltEveryFrameFromTheRefilledHeart) {
     harness_->step(12);
     EXPECT_EQ(hp()->getPersent(), 100);
     EXPECT_FLOAT_EQ(harness_->renderer().visibleAreaOf("heart_gauge.png"), 96 * 84) << "100 % draws all";
+    vl::Node* clipping = child("main_cripping_heart");
+    vl::Node* frame = child("heart_frame");
+    gaugeAt(10);
+    harness_->step(1);
+    EXPECT_EQ(child("main_cripping_heart"), clipping) << "changed in place, not made again";
+    EXPECT_EQ(child("heart_frame"), frame);
+    EXPECT_LT(stencilHeight(), 84);
 }
 
 TEST_F(MainSceneTest, RefillLabelCountsDownMinutesAndSeconds) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +133,28 @@ TEST_F(SplashFlowTest, BothDocumentsWithinTwoSecondsSwitchAtTheTwoSecondCall) {
 
 // The exp table arrives after the ad configuration: the next poll call switches; after the
 // sixteenth call (17 s) nothing does.
+// The main screen's pictures are decoded while the splash waits: every picture the main screen
+// draws in its first frame was asked for before the switch.
+TEST_F(SplashFlowTest, MainScreenPicturesArePreparedWhileTheSplashWaits) {
+    UserData::getInstance()->setPrologueReadedFlag(true);  // the main screen stays on top
+    launch();
+    respondAt(kExpUrl, 0.1);
+    respondAt(kAdUrl, 0.1);
+    transport_->respondAt(kAppUrl, 0, 200, "{}");
+    ASSERT_GT(runUntilSwitch(20), 0);
+    std::set<std::string> prepared(harness_->renderer().preloaded().begin(),
+                                   harness_->renderer().preloaded().end());
+    harness_->frame();
+    ASSERT_TRUE(mainScreenAtBottom());
+    int pictures = 0;
+    for (const vl::DrawCommand& drawn : harness_->renderer().commands()) {
+        if (drawn.kind != vl::DrawCommand::Kind::Image) continue;
+        ++pictures;
+        EXPECT_EQ(prepared.count(drawn.path), 1u) << drawn.path << " was not prepared by the splash";
+    }
+    EXPECT_GT(pictures, 10);
+}
+
 struct LateTableCase {
     double tableAt;
     double switchAt;  // -1: the splash stays

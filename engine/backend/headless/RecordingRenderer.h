@@ -26,8 +26,11 @@ class RecordingRenderer : public Renderer {
                   const Affine& toWorld, const Rect& rect, Color4B color) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
+    void preloadImage(const std::string& fullPath) override { preloaded_.push_back(fullPath); }
 
     void clear() { commands_.clear(); }
+    // Every image asked to be preloaded (full paths), in order; clear() keeps them.
+    const std::vector<std::string>& preloaded() const { return preloaded_; }
     const std::vector<DrawCommand>& commands() const { return commands_; }
     // Visible area (world units squared) of images whose file name ends with `name`.
     float visibleAreaOf(const std::string& name) const;
@@ -36,6 +39,7 @@ class RecordingRenderer : public Renderer {
 
   private:
     std::vector<DrawCommand> commands_;
+    std::vector<std::string> preloaded_;
     std::vector<Rect> clips_;
     void record(DrawCommand::Kind kind, const std::string& path, const Affine& toWorld, const Rect& rect,
                 Color4B color, const std::string& text = "");

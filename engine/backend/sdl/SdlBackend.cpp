@@ -38,6 +38,19 @@ Size fitToScreen(Size frame) {
     return Size(std::floor(frame.width * scale), std::floor(frame.height * scale));
 }
 
+bool softwareRendererAsked() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return driver && SDL_strcasecmp(driver, "software") == 0;
+}
+
+// The software renderer draws into the window's own framebuffer. Left alone, SDL first tries to
+// back that framebuffer with an OpenGL texture: start-up time and memory for a GPU context the
+// software renderer never needs (tens of milliseconds and megabytes off-screen). A choice made in
+// the environment still wins.
+void keepWindowFramebufferInSoftware() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
 void openAudio(bool& open) {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) return;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
@@ -153,10 +166,14 @@ void SdlBackend::createWindow() {
         error_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return;
     }
-    if (!options_.offscreen)
+    if (!options_.offscreen) {
+        if (softwareRendererAsked()) keepWindowFramebufferInSoftware();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_)
+    }
+    if (!renderer_) {
+        keepWindowFramebufferInSoftware();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
     if (!renderer_) {
         error_ = std::string("SDL_CreateRenderer: ") + SDL_GetError();
         return;
@@ -254,10 +271,8 @@ void SdlBackend::frame(double dt) {
     // frame loop; an orderly end asked for meanwhile still runs.
     if (background_ && !Director::getInstance()->isEnding()) return;
     ++framesDrawn_;
+    // The frame texture keeps last frame's pixels: the drawer redraws only what changed.
     SDL_SetRenderTarget(renderer_, target_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
     drawer_->beginFrame(worldToFrame());
     Director::getInstance()->mainLoop(float(dt));
     overlays_->drawAll(*drawer_);

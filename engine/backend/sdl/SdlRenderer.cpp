@@ -1,6 +1,5 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cmath>
@@ -13,6 +12,14 @@ namespace {
 
 // A text line not drawn for this many frames gives its texture back.
 constexpr uint64_t kTextKeepFrames = 180;
+// A scaled copy not drawn for this many frames is dropped (a screen pushed over another)...
+constexpr uint64_t kScaledKeepFrames = 120;
+// ...and one drawn in a single frame (a size a scale action passes through) as soon as it misses one.
+constexpr uint64_t kPassingSizeKeepFrames = 1;
+// A text texture drawn within this many pixels of its own size is copied unscaled.
+constexpr int kTextSnapPixels = 2;
+// Turned copies and triangles may touch a pixel more beyond their exact outline.
+constexpr int kOutlineMargin = 2;
 
 SDL_Color toSdl(Color4B c) {
     return SDL_Color{c.r, c.g, c.b, c.a};
@@ -23,6 +30,51 @@ float pixelsPerUnit(const Affine& toFrame) {
     return std::sqrt(std::fabs(toFrame.a * toFrame.d - toFrame.b * toFrame.c));
 }
 
+bool isEmpty(const SDL_Rect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect enclosing(float x0, float y0, float x1, float y1, int margin) {
+    int left = int(std::floor(x0)) - margin, top = int(std::floor(y0)) - margin;
+    int right = int(std::ceil(x1)) + margin, bottom = int(std::ceil(y1)) + margin;
+    return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+// The frame pixels of `rect` when the transform only scales, mirrors and moves it: each edge
+// rounded to a pixel, the size rounded on its own so a moving picture keeps its drawn size.
+// `flip` says which mirrors the picture needs. False when the transform turns or shears.
+bool axisAligned(const Affine& toFrame, const Rect& rect, SDL_Rect& dest, int& flip) {
+    float scale = std::fabs(toFrame.a) + std::fabs(toFrame.d);
+    if (scale == 0 || std::fabs(toFrame.b) > 1e-6f * scale || std::fabs(toFrame.c) > 1e-6f * scale)
+        return false;
+    Vec2 p = toFrame.apply(Vec2(rect.getMinX(), rect.getMinY()));
+    Vec2 q = toFrame.apply(Vec2(rect.getMaxX(), rect.getMaxY()));
+    float x0 = std::min(p.x, q.x), y0 = std::min(p.y, q.y);
+    dest = SDL_Rect{int(x0), int(y0), int(std::fabs(q.x - p.x)), int(std::fabs(q.y - p.y))};
+    // The node's y runs up and the frame's down: an upright picture has d < 0.
+    flip = (toFrame.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (toFrame.d > 0 ? SDL_FLIP_VERTICAL : 0);
+    return true;
+}
+
+void mirror(SDL_Surface* surface, int flip) {
+    auto* pixels = static_cast<Uint8*>(surface->pixels);
+    if (flip & SDL_FLIP_HORIZONTAL)
+        for (int y = 0; y < surface->h; ++y) {
+            Uint32* row = reinterpret_cast<Uint32*>(pixels + y * surface->pitch);
+            std::reverse(row, row + surface->w);
+        }
+    if (flip & SDL_FLIP_VERTICAL)
+        for (int top = 0, bottom = surface->h - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(pixels + top * surface->pitch, pixels + top * surface->pitch + surface->w * 4,
+                             pixels + bottom * surface->pitch);
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -31,19 +83,43 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
-    for (auto& [path, texture] : images_) SDL_DestroyTexture(texture);
+    dropScaledCopies();
+    for (auto& [path, image] : images_) {
+        if (image.texture) SDL_DestroyTexture(image.texture);
+        SDL_FreeSurface(image.surface);
+    }
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
 }
 
 void SdlRenderer::beginFrame(const Affine& worldToFrame) {
     worldToFrame_ = worldToFrame;
     clips_.clear();
-    clippedAway_ = false;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    clippedAway_ = clipped_ = false;
     ++frame_;
+    if (worldToFrame.a != scaleX_ || worldToFrame.d != scaleY_) {
+        dropScaledCopies();
+        scaleX_ = worldToFrame.a;
+        scaleY_ = worldToFrame.d;
+        drawList_.forget();
+    }
+    adopt(decoder_.takeFinished());
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (target != lastTarget_) drawList_.forget();
+    lastTarget_ = target;
+    int w = 0, h = 0;
+    if (target)
+        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+    else
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    drawList_.begin(w, h);
 }
 
 void SdlRenderer::endFrame() {
+    drawList_.draw(renderer_);
+    dropUnused();
+}
+
+void SdlRenderer::dropUnused() {
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {
             SDL_DestroyTexture(it->second.texture);
@@ -52,46 +128,160 @@ void SdlRenderer::endFrame() {
             ++it;
         }
     }
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        const Scaled& copy = it->second;
+        uint64_t keep = copy.firstUsed == copy.lastUsed ? kPassingSizeKeepFrames : kScaledKeepFrames;
+        if (!copy.pinned && frame_ - copy.lastUsed > keep) {
+            SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::dropScaledCopies() {
+    for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
+    scaled_.clear();
+}
+
+SdlRenderer::Image* SdlRenderer::image(const std::string& fullPath) {
+    auto it = images_.find(fullPath);
+    if (it != images_.end()) return &it->second;
+    if (missingImages_.count(fullPath)) return nullptr;
+    if (decoder_.pending(fullPath)) {
+        adopt(decoder_.waitFor(fullPath));
+    } else {
+        std::vector<DecodedImage> decoded;
+        decoded.push_back(decodeImage(fullPath));
+        adopt(std::move(decoded));
+    }
+    it = images_.find(fullPath);
+    return it != images_.end() ? &it->second : nullptr;
+}
+
+void SdlRenderer::adopt(std::vector<DecodedImage> decoded) {
+    for (DecodedImage& d : decoded) {
+        if (!d.surface) {
+            logWarning("sdl", "cannot load image " + d.path + ": " + d.error);
+            missingImages_[d.path] = true;
+            continue;
+        }
+        if (images_.count(d.path)) {
+            SDL_FreeSurface(d.surface);
+            SDL_FreeSurface(d.scaled);
+            continue;
+        }
+        Image& entry = images_[d.path];
+        entry.surface = d.surface;
+        entry.id = nextId();
+        entry.opaque = d.opaque;
+        if (!d.scaled) continue;
+        // Kept only when the frame still has the scale it was made for.
+        int w = d.surface->w, h = d.surface->h, width = d.scaled->w, height = d.scaled->h;
+        bool current = width == int(std::lround(w * std::fabs(scaleX_))) &&
+                       height == int(std::lround(h * std::fabs(scaleY_)));
+        SDL_Texture* texture = current ? SDL_CreateTextureFromSurface(renderer_, d.scaled) : nullptr;
+        SDL_FreeSurface(d.scaled);
+        if (!texture) continue;
+        Scaled& copy = scaled_[ScaledKey{entry.id, 0, 0, w, h, width, height, 0}];
+        copy.texture = texture;
+        copy.id = nextId();
+        copy.firstUsed = copy.lastUsed = frame_;
+        copy.pinned = true;
+    }
+}
+
+SDL_Texture* SdlRenderer::unscaledTexture(Image& image) {
+    if (!image.texture) image.texture = SDL_CreateTextureFromSurface(renderer_, image.surface);
+    return image.texture;
 }
 
 SDL_Texture* SdlRenderer::texture(const std::string& fullPath) {
-    auto it = images_.find(fullPath);
-    if (it != images_.end()) return it->second;
-    if (missingImages_.count(fullPath)) return nullptr;
-    SDL_Texture* texture = IMG_LoadTexture(renderer_, fullPath.c_str());
-    if (!texture) {
-        logWarning("sdl", "cannot load image " + fullPath + ": " + IMG_GetError());
-        missingImages_[fullPath] = true;
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    images_[fullPath] = texture;
-    return texture;
+    Image* found = image(fullPath);
+    return found ? unscaledTexture(*found) : nullptr;
 }
 
-void SdlRenderer::drawQuad(SDL_Texture* texture, const Affine& toFrame, const Rect& rect,
-                           const SDL_FPoint uv[4], Color4B color) {
+void SdlRenderer::preloadImage(const std::string& fullPath) {
+    if (images_.count(fullPath) || missingImages_.count(fullPath)) return;
+    decoder_.request(fullPath, scaleX_, scaleY_);
+}
+
+SdlRenderer::Scaled* SdlRenderer::scaledCopy(const Image& image, const SDL_Rect& source, int width,
+                                             int height, int flip) {
+    ScaledKey key{image.id, source.x, source.y, source.w, source.h, width, height, flip};
+    auto it = scaled_.find(key);
+    if (it != scaled_.end()) {
+        it->second.lastUsed = frame_;
+        it->second.pinned = false;
+        return &it->second;
+    }
+    SDL_Surface* surface = stretchImage(image.surface, source, width, height);
+    if (!surface) return nullptr;
+    if (flip) mirror(surface, flip);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (!texture) return nullptr;
+    Scaled& copy = scaled_[key];
+    copy.texture = texture;
+    copy.id = nextId();
+    copy.firstUsed = copy.lastUsed = frame_;
+    return &copy;
+}
+
+void SdlRenderer::clipCommand(SdlDrawCommand& command) const {
+    if (!clipped_) return;
+    command.clipped = true;
+    command.clip = clipPixels_;
+    command.bounds = intersect(command.bounds, clipPixels_);
+}
+
+void SdlRenderer::recordCopy(SDL_Texture* texture, uint64_t id, const SDL_Rect* source, const SDL_Rect& dest,
+                             Color4B tint, bool opaque, bool exact) {
+    SdlDrawCommand c;
+    c.kind = SdlDrawCommand::Kind::Copy;
+    c.texture = texture;
+    c.textureId = id;
+    c.wholeSource = source == nullptr;
+    if (source) c.source = *source;
+    c.dest = dest;
+    c.color = toSdl(tint);
+    c.blend = opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    c.bounds = dest;
+    c.cutsExactly = exact;
+    clipCommand(c);
+    drawList_.add(c);
+}
+
+void SdlRenderer::recordQuad(SDL_Texture* texture, uint64_t id, const Affine& toFrame, const Rect& rect,
+                             const SDL_FPoint uv[4], Color4B color) {
     if (clippedAway_ || color.a == 0) return;
     // Corners counter-clockwise from the bottom-left in node space (y up).
     const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},
                              {rect.getMaxX(), rect.getMinY()},
                              {rect.getMaxX(), rect.getMaxY()},
                              {rect.getMinX(), rect.getMaxY()}};
-    SDL_Vertex vertices[4];
+    SdlDrawCommand c;
+    c.kind = SdlDrawCommand::Kind::Geometry;
+    c.texture = texture;
+    c.textureId = id;
+    c.color = toSdl(color);
+    c.blend = SDL_BLENDMODE_BLEND;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (int i = 0; i < 4; ++i) {
         Vec2 p = toFrame.apply(corners[i]);
-        vertices[i].position = SDL_FPoint{p.x, p.y};
-        vertices[i].color = toSdl(color);
-        vertices[i].tex_coord = uv ? uv[i] : SDL_FPoint{0, 0};
+        c.vertices[i].position = SDL_FPoint{p.x, p.y};
+        c.vertices[i].color = toSdl(color);
+        c.vertices[i].tex_coord = uv ? uv[i] : SDL_FPoint{0, 0};
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6) != 0)
-        logWarning("sdl", std::string("SDL_RenderGeometry: ") + SDL_GetError());
+    c.bounds = enclosing(x0, y0, x1, y1, kOutlineMargin);
+    clipCommand(c);
+    drawList_.add(c);
 }
 
-bool SdlRenderer::copyTexture(SDL_Texture* texture, const SDL_Rect* source, const Affine& toFrame,
-                              const Rect& rect, Color4B color) {
+bool SdlRenderer::recordTurned(SDL_Texture* texture, uint64_t id, const SDL_Rect* source,
+                               const Affine& toFrame, const Rect& rect, Color4B color) {
     // A picture turned and scaled without shear is one rotated copy: no seam between two
     // triangles that sample the texture each its own way (visible with the software renderer).
     float ux = toFrame.a, uy = toFrame.b, vx = toFrame.c, vy = toFrame.d;
@@ -99,46 +289,99 @@ bool SdlRenderer::copyTexture(SDL_Texture* texture, const SDL_Rect* source, cons
     if (lu == 0 || lv == 0 || std::fabs(ux * vx + uy * vy) > 1e-4f * lu * lv) return false;
     float w = lu * rect.size.width, h = lv * rect.size.height;
     Vec2 centre = toFrame.apply(Vec2(rect.getMidX(), rect.getMidY()));
-    SDL_FRect target{centre.x - w / 2, centre.y - h / 2, w, h};
-    double angle = std::atan2(uy, ux) * 180.0 / M_PI;
+    SdlDrawCommand c;
+    c.kind = SdlDrawCommand::Kind::Rotated;
+    c.texture = texture;
+    c.textureId = id;
+    c.wholeSource = source == nullptr;
+    if (source) c.source = *source;
+    c.turnedDest = SDL_FRect{centre.x - w / 2, centre.y - h / 2, w, h};
+    c.angle = std::atan2(uy, ux) * 180.0 / M_PI;
     // The node's up maps to the screen's up unless a negative scale mirrored it.
-    SDL_RendererFlip flip = ux * vy - uy * vx > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
-    int failed = SDL_RenderCopyExF(renderer_, texture, source, &target, angle, nullptr, flip);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    return failed == 0;
+    c.flip = ux * vy - uy * vx > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    c.color = toSdl(color);
+    c.blend = SDL_BLENDMODE_BLEND;
+    float cosine = std::fabs(ux / lu), sine = std::fabs(uy / lu);
+    float halfW = (w * cosine + h * sine) / 2, halfH = (w * sine + h * cosine) / 2;
+    c.bounds =
+        enclosing(centre.x - halfW, centre.y - halfH, centre.x + halfW, centre.y + halfH, kOutlineMargin);
+    c.cutsExactly = false;
+    clipCommand(c);
+    drawList_.add(c);
+    return true;
 }
 
 void SdlRenderer::drawImage(const std::string& fullPath, const Rect& sourcePixels, const Affine& toWorld,
                             const Rect& rect, Color4B tint) {
-    SDL_Texture* tex = texture(fullPath);
-    if (!tex) return;
-    int w = 0, h = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
-    if (w <= 0 || h <= 0) return;
+    if (clippedAway_ || tint.a == 0) return;
+    Image* img = image(fullPath);
+    if (!img) return;
+    int w = img->surface->w, h = img->surface->h;
     Rect src = sourcePixels.size.width > 0 && sourcePixels.size.height > 0 ? sourcePixels
                                                                            : Rect(0, 0, float(w), float(h));
+    // The texture rect in whole pixels, inside the image.
+    int sx0 = std::clamp(int(std::lround(src.getMinX())), 0, w),
+        sy0 = std::clamp(int(std::lround(src.getMinY())), 0, h);
+    int sx1 = std::clamp(int(std::lround(src.getMaxX())), 0, w),
+        sy1 = std::clamp(int(std::lround(src.getMaxY())), 0, h);
+    SDL_Rect source{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    if (isEmpty(source)) return;
+    bool whole = source.x == 0 && source.y == 0 && source.w == w && source.h == h;
+    Affine toFrame = worldToFrame_ * toWorld;
+    SDL_Rect dest;
+    int flip = 0;
+    if (axisAligned(toFrame, rect, dest, flip)) {
+        if (isEmpty(dest)) return;
+        if (!flip && dest.w == source.w && dest.h == source.h) {
+            if (SDL_Texture* texture = unscaledTexture(*img))
+                recordCopy(texture, img->id, whole ? nullptr : &source, dest, tint, img->opaque, true);
+            return;
+        }
+        if (Scaled* copy = scaledCopy(*img, source, dest.w, dest.h, flip)) {
+            recordCopy(copy->texture, copy->id, nullptr, dest, tint, img->opaque, true);
+            return;
+        }
+    }
+    SDL_Texture* texture = unscaledTexture(*img);
+    if (!texture || recordTurned(texture, img->id, &source, toFrame, rect, tint)) return;
     // The source rect is y down: the node's bottom edge takes the source's bottom row.
     float u0 = src.getMinX() / w, u1 = src.getMaxX() / w;
     float vTop = src.getMinY() / h, vBottom = src.getMaxY() / h;
-    Affine toFrame = worldToFrame_ * toWorld;
-    if (clippedAway_ || tint.a == 0) return;
-    SDL_Rect source{int(std::lround(src.getMinX())), int(std::lround(src.getMinY())),
-                    int(std::lround(src.size.width)), int(std::lround(src.size.height))};
-    if (copyTexture(tex, &source, toFrame, rect, tint)) return;
     const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-    drawQuad(tex, toFrame, rect, uv, tint);
+    recordQuad(texture, img->id, toFrame, rect, uv, tint);
 }
 
 void SdlRenderer::drawTexture(SDL_Texture* texture, const Rect& world, Color4B tint) {
     if (!texture || clippedAway_ || tint.a == 0) return;
-    copyTexture(texture, nullptr, worldToFrame_, world, tint);
+    SDL_Rect dest;
+    int flip = 0;
+    if (axisAligned(worldToFrame_, world, dest, flip) && !flip) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        if (!isEmpty(dest))
+            recordCopy(texture, nextId(), nullptr, dest, tint, false, w == dest.w && h == dest.h);
+        return;
+    }
+    recordTurned(texture, nextId(), nullptr, worldToFrame_, world, tint);
 }
 
 void SdlRenderer::drawSolid(const Affine& toWorld, const Rect& rect, Color4B color) {
-    drawQuad(nullptr, worldToFrame_ * toWorld, rect, nullptr, color);
+    if (clippedAway_ || color.a == 0) return;
+    Affine toFrame = worldToFrame_ * toWorld;
+    SDL_Rect dest;
+    int flip = 0;
+    if (!axisAligned(toFrame, rect, dest, flip)) {
+        recordQuad(nullptr, 0, toFrame, rect, nullptr, color);
+        return;
+    }
+    SdlDrawCommand c;
+    c.kind = SdlDrawCommand::Kind::Fill;
+    c.dest = dest;
+    c.color = toSdl(color);
+    c.blend = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    c.bounds = dest;
+    clipCommand(c);
+    drawList_.add(c);
 }
 
 TTF_Font* SdlRenderer::font(const std::string& path, int pixelSize) {
@@ -165,18 +408,18 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& fontPath, in
     if (!surface) return nullptr;
     TextEntry entry;
     entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    entry.id = nextId();
     entry.width = surface->w;
     entry.height = surface->h;
     entry.lastUsed = frame_;
     SDL_FreeSurface(surface);
     if (!entry.texture) return nullptr;
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     return &(texts_[key] = entry);
 }
 
 void SdlRenderer::drawText(const std::string& fontPath, float pixelSize, const std::string& utf8Line,
                            const Affine& toWorld, const Rect& rect, Color4B color) {
-    if (utf8Line.empty() || pixelSize <= 0 || clippedAway_) return;
+    if (utf8Line.empty() || pixelSize <= 0 || clippedAway_ || color.a == 0) return;
     Affine toFrame = worldToFrame_ * toWorld;
     float screenScale = pixelsPerUnit(toFrame);
     int renderSize = std::max(1, int(std::lround(pixelSize * screenScale)));
@@ -186,9 +429,22 @@ void SdlRenderer::drawText(const std::string& fontPath, float pixelSize, const s
     float unitsPerPixel = pixelSize / renderSize;
     float w = text->width * unitsPerPixel, h = text->height * unitsPerPixel;
     Rect quad(rect.getMinX(), rect.getMaxY() - h, w, h);
-    if (color.a == 0 || copyTexture(text->texture, nullptr, toFrame, quad, color)) return;
+    SDL_Rect dest;
+    int flip = 0;
+    if (axisAligned(toFrame, quad, dest, flip) && !flip) {
+        // Rendered at the size it covers, the line is copied pixel for pixel.
+        bool nearSize = std::abs(dest.w - text->width) <= kTextSnapPixels &&
+                        std::abs(dest.h - text->height) <= kTextSnapPixels;
+        if (nearSize) {
+            dest.w = text->width;
+            dest.h = text->height;
+        }
+        recordCopy(text->texture, text->id, nullptr, dest, color, false, nearSize);
+        return;
+    }
+    if (recordTurned(text->texture, text->id, nullptr, toFrame, quad, color)) return;
     const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    drawQuad(text->texture, toFrame, quad, uv, color);
+    recordQuad(text->texture, text->id, toFrame, quad, uv, color);
 }
 
 void SdlRenderer::pushClip(const Rect& worldRect) {
@@ -203,20 +459,17 @@ void SdlRenderer::popClip() {
 
 void SdlRenderer::applyClip() {
     clippedAway_ = false;
-    if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
-    }
+    clipped_ = !clips_.empty();
+    if (!clipped_) return;
     Rect frame = worldToFrame_.applyToRect(clips_.back());
     int x0 = int(std::lround(frame.getMinX())), y0 = int(std::lround(frame.getMinY()));
     int x1 = int(std::lround(frame.getMaxX())), y1 = int(std::lround(frame.getMaxY()));
-    // SDL takes an empty clip rect as "no clipping", so an empty intersection skips drawing instead.
+    // An empty intersection draws nothing at all.
     if (x1 <= x0 || y1 <= y0) {
         clippedAway_ = true;
         return;
     }
-    SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    clipPixels_ = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace vl

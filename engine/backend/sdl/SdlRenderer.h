@@ -1,7 +1,11 @@
 #pragma once
-// The window's renderer: draws what nodes describe into the frame texture, pictures as rotated
-// copies and everything else (sheared pictures, solids) with SDL_RenderGeometry.
-// Images are loaded once through SDL2_image and kept; text lines are rendered with SDL2_ttf from
+// The window's renderer: what nodes describe is recorded during the frame and drawn into the frame
+// texture at its end, only where it changed since the last frame (see SdlDrawList).
+// Images are decoded once through SDL2_image into the frame's own pixel format; a picture drawn
+// scaled is copied from a cached copy already at its drawn size (made on first use, dropped when it
+// has not been drawn for a while or when the frame's scale changes), so every picture is one
+// unscaled copy, and opaque pictures are copied without blending. Turned pictures are rotated
+// copies, sheared ones and solids SDL_RenderGeometry. Text lines are rendered with SDL2_ttf from
 // the font file the label measured, at the size they cover on screen so they stay sharp, and kept
 // while they are drawn (a line not drawn for a few seconds is dropped).
 #include <SDL.h>
@@ -9,8 +13,11 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/SdlDrawList.h"
+#include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/core/Renderer.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -24,10 +31,13 @@ class SdlRenderer : public Renderer {
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Starts a frame: `worldToFrame` maps design units (y up) to the target's pixels (y down).
+    // Starts a frame drawn into the renderer's current target: `worldToFrame` maps design units
+    // (y up) to the target's pixels (y down).
     void beginFrame(const Affine& worldToFrame);
-    // Ends a frame: drops text lines that were not drawn for a while.
+    // Ends a frame: draws what changed into the current target, drops what was not drawn for a while.
     void endFrame();
+    // The next frame is drawn whole (the target's pixels were lost or changed by someone else).
+    void redrawAll() { drawList_.forget(); }
 
     void drawImage(const std::string& fullPath, const Rect& sourcePixels, const Affine& toWorld,
                    const Rect& rect, Color4B tint) override;
@@ -37,40 +47,89 @@ class SdlRenderer : public Renderer {
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
 
-    // A texture of the caller's (a movie picture) stretched over a world rectangle.
+    // A texture of the caller's (a movie picture) stretched over a world rectangle. Its pixels may
+    // change behind the renderer's back, so it is drawn again on every frame.
     void drawTexture(SDL_Texture* texture, const Rect& world, Color4B tint);
     SDL_Renderer* sdl() const { return renderer_; }
 
-    // The image's texture (loaded on first use), nullptr when it cannot be read.
+    // The image's texture (decoded on first use), nullptr when it cannot be read.
     SDL_Texture* texture(const std::string& fullPath);
+    // Has an image decoded on the worker before it is first drawn, with its copy at the size the
+    // current frame scale draws it unscaled; a frame that needs it sooner waits for it.
+    void preloadImage(const std::string& fullPath) override;
     size_t cachedTextCount() const { return texts_.size(); }
+    size_t cachedScaledCount() const { return scaled_.size(); }
+    // Pixels drawn again by the last frame; 0 when nothing changed.
+    long redrawnPixels() const { return drawList_.redrawnPixels(); }
 
   private:
+    struct Image {
+        SDL_Surface* surface = nullptr;  // the decoded pixels, in the frame's format
+        SDL_Texture* texture = nullptr;  // made when it is first drawn unscaled or turned
+        uint64_t id = 0;
+        bool opaque = false;
+    };
+    // An image's part at a drawn size, mirrored as drawn.
+    struct ScaledKey {
+        uint64_t image;
+        int x, y, w, h, width, height, flip;
+        bool operator<(const ScaledKey& o) const {
+            return std::tie(image, x, y, w, h, width, height, flip) <
+                   std::tie(o.image, o.x, o.y, o.w, o.h, o.width, o.height, o.flip);
+        }
+    };
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        uint64_t id = 0;
+        uint64_t firstUsed = 0, lastUsed = 0;
+        bool pinned = false;  // made ahead of its first draw: kept until then
+    };
     struct TextEntry {
         SDL_Texture* texture = nullptr;
+        uint64_t id = 0;
         int width = 0, height = 0;
         uint64_t lastUsed = 0;
     };
     using TextKey = std::tuple<std::string, int, std::string>;
 
-    void drawQuad(SDL_Texture* texture, const Affine& toFrame, const Rect& rect, const SDL_FPoint uv[4],
-                  Color4B color);
-    // Draws a texture as one rotated, scaled copy when the transform has no shear; false otherwise.
-    bool copyTexture(SDL_Texture* texture, const SDL_Rect* source, const Affine& toFrame, const Rect& rect,
-                     Color4B color);
+    Image* image(const std::string& fullPath);
+    // Keeps what the decoder made: the images, and their copies at the current frame scale.
+    void adopt(std::vector<DecodedImage> decoded);
+    SDL_Texture* unscaledTexture(Image& image);
+    Scaled* scaledCopy(const Image& image, const SDL_Rect& source, int width, int height, int flip);
+    // `exact`: the copy is unscaled, so drawing it cut to a damaged rectangle changes no pixel.
+    void recordCopy(SDL_Texture* texture, uint64_t id, const SDL_Rect* source, const SDL_Rect& dest,
+                    Color4B tint, bool opaque, bool exact);
+    void recordQuad(SDL_Texture* texture, uint64_t id, const Affine& toFrame, const Rect& rect,
+                    const SDL_FPoint uv[4], Color4B color);
+    // Records a texture as one rotated, scaled copy when the transform has no shear; false otherwise.
+    bool recordTurned(SDL_Texture* texture, uint64_t id, const SDL_Rect* source, const Affine& toFrame,
+                      const Rect& rect, Color4B color);
+    void clipCommand(SdlDrawCommand& command) const;
+    void dropScaledCopies();
     void applyClip();
+    void dropUnused();
     TTF_Font* font(const std::string& path, int pixelSize);
     TextEntry* textTexture(const std::string& fontPath, int pixelSize, const std::string& line);
+    uint64_t nextId() { return ++lastId_; }
 
     SDL_Renderer* renderer_;
     Affine worldToFrame_;
     std::vector<Rect> clips_;  // in world units, each the intersection with the one below
     bool clippedAway_ = false;
+    bool clipped_ = false;
+    SDL_Rect clipPixels_{0, 0, 0, 0};
     uint64_t frame_ = 0;
-    std::map<std::string, SDL_Texture*> images_;
-    std::map<std::string, bool> missingImages_;
+    uint64_t lastId_ = 0;
+    float scaleX_ = 0, scaleY_ = 0;  // the frame scale the scaled copies were made for
+    SDL_Texture* lastTarget_ = nullptr;
+    SdlDrawList drawList_;
+    std::unordered_map<std::string, Image> images_;
+    std::unordered_map<std::string, bool> missingImages_;
+    std::map<ScaledKey, Scaled> scaled_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<TextKey, TextEntry> texts_;
+    SdlImageDecoder decoder_;  // last: its worker stops before the rest goes
 };
 
 }  // namespace vl
