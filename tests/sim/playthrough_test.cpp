@@ -4,6 +4,7 @@
 // one who never does and leaves the app until the gauge is full.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,13 @@
 #include "game/rules/ExpManager.h"
 #include "game/shell/UserData.h"
 #include "tests/support/Harness.h"
+
+namespace sim {
+// Test names and messages name the strategy.
+void PrintTo(Strategy strategy, std::ostream* out) {
+    *out << strategyName(strategy);
+}
+}  // namespace sim
 
 namespace {
 
