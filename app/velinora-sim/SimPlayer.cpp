@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "game/bonus/CustomDialog.h"
 #include "game/main/MainScene.h"
+#include "game/main/Tutorial.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/SplashScene.h"
@@ -362,6 +363,15 @@ void Player::onMain(MainScene* main) {
     }
     if (!HPManager::getInstance()->isEmpty()) emptyTapDone_ = false;  // a new empty spell gets its own try
     if (HPManager::getInstance()->isEmpty()) {
+        if (vl::Node* tutorial = childNamed(main, Tutorial::kLayerName)) {
+            // The first empty tap explains the gauge instead of offering a video: read it (an
+            // overlay stays for its first second), close it and try the empty gauge again.
+            g_.frames(70);
+            g_.tap(tutorial);
+            g_.frames(kSettleFrames);
+            emptyTapDone_ = false;
+            return;
+        }
         if (!emptyTapDone_) {
             emptyTapDone_ = true;  // a tap on the empty gauge: the game may offer a video
             g_.tap(main->getTapSprite());
