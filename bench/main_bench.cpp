@@ -17,6 +17,8 @@
 #include "engine/services/HeadlessAudioEngine.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Settings.h"
+#include "game/bonus/Bonus.h"
+#include "game/main/MainMenuFlow.h"
 #include "game/main/MainScene.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
@@ -100,5 +102,23 @@ void BM_MainSceneWholeHeadlessFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MainSceneWholeHeadlessFrame);
+
+// The same step during a timed fever: the countdown runs, the banner is up and the gauge refills.
+// A fever that ran out is granted again, so every measured frame counts one down.
+void BM_MainSceneFrameFever(benchmark::State& state) {
+    MainScreenSetup setup;
+    MainScene* screen = setup.screen();
+    screen->showAd();
+    if (!screen->getChildByName(MainMenuFlow::kBannerName)) state.SkipWithError("no banner");
+    for (auto _ : state) {
+        if (!screen->getFeaverSprite()) {
+            Bonus::successBouns(screen, Bonus::kHeartTap2, nullptr, false);
+            screen->showFeaverTime();
+        }
+        screen->update(static_cast<float>(vl::HeadlessBackend::kFrameSeconds));
+        setup.keepRefilling();
+    }
+}
+BENCHMARK(BM_MainSceneFrameFever);
 
 }  // namespace

@@ -15,6 +15,8 @@ PACKAGES=(
   fonts-ipafont-gothic
   python3 python3-pil sox ffmpeg
   xvfb xdotool imagemagick strace bc  # strace and bc: tools/measure_window.sh
+  python3-matplotlib
+  openssl  # the TLS loopback server of the tests makes its certificate with it
 )
 
 SUDO=""

@@ -260,8 +260,11 @@ class ScriptLinter {
             " (the exp table gives " + chapterName(chapter_) + " " + std::to_string(count) + " stories)";
         for (int n = 1; n <= count; ++n)
             if (!headerLines_.count(n)) report(0, "no header for " + storyName(chapter_, n) + given);
+        // The last chapter's final release opens one story more: the ending, at the story's end.
+        const bool lastChapter = chapter_ + 1 == static_cast<int>(context_.storyCounts.size());
+        const int released = lastChapter ? count + 1 : count;
         for (const auto& [n, line] : headerLines_)
-            if (n > count) report(line, storyName(chapter_, n) + " is never released" + given);
+            if (n > released) report(line, storyName(chapter_, n) + " is never released" + given);
     }
 
     std::string file_;

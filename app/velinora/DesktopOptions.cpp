@@ -43,6 +43,14 @@ std::string desktopUsage() {
            "  --log FILE            also write the log to FILE\n"
            "  --screenshot FILE.png run off-screen (no display needed) and write what the window shows\n"
            "  --after SECONDS       game time to run before the screenshot (default 0: the first frame)\n"
+           "  --record FILE         write the play to FILE (every input and HTTP answer by frame, the\n"
+           "                        seed, start time, settings and starting player state; "
+           "docs/recording.md);\n"
+           "                        the game then runs on fixed frames of 1/60 s\n"
+           "  --replay FILE         play FILE back frame for frame in the window, or off-screen with\n"
+           "                        --screenshot (taken at its end); the player's input is ignored, the\n"
+           "                        state goes to a temporary folder or to an empty --data-dir; exit code 3\n"
+           "                        names the frame where the game no longer matches the recording\n"
            "  --help                this text\n";
 }
 
@@ -55,7 +63,8 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
             continue;
         }
         bool takesValue = flag == "--size" || flag == "--server-base" || flag == "--data-dir" ||
-                          flag == "--log" || flag == "--screenshot" || flag == "--after";
+                          flag == "--log" || flag == "--screenshot" || flag == "--after" ||
+                          flag == "--record" || flag == "--replay";
         if (!takesValue) {
             error = "unknown option " + flag;
             return false;
@@ -81,6 +90,16 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
         if (flag == "--data-dir") out.dataDir = value;
         if (flag == "--log") out.logFile = value;
         if (flag == "--screenshot") out.screenshot = value;
+        if (flag == "--record") out.record = value;
+        if (flag == "--replay") out.replay = value;
+    }
+    if (!out.record.empty() && !out.replay.empty()) {
+        error = "--record and --replay do not go together";
+        return false;
+    }
+    if (afterGiven && !out.replay.empty()) {
+        error = "a replay's screenshot is taken at its end; --after does not go with --replay";
+        return false;
     }
     if (afterGiven && out.screenshot.empty()) {
         error = "--after goes with --screenshot";

@@ -14,6 +14,8 @@ struct DesktopOptions {
     std::string logFile;     // empty: log to stderr only
     std::string screenshot;  // non-empty: off-screen run that writes this PNG
     double after = 0;        // game seconds before the screenshot
+    std::string record;      // non-empty: write the play to this file
+    std::string replay;      // non-empty: play this recording back instead of taking input
     bool help = false;
 };
 

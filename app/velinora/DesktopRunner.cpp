@@ -8,6 +8,8 @@
 
 #include "app/velinora/EmbeddedServer.h"
 #include "app/velinora/IdleWaitTransport.h"
+#include "app/velinora/Recorder.h"
+#include "app/velinora/Replayer.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -110,13 +112,23 @@ std::string configuredServerBase(const DesktopOptions& options) {
 int runDesktop(const DesktopOptions& options, const AppFactory& makeApp, const std::string& assetsDir,
                const std::string& serverDir, const OffscreenScript& script) {
     LogTee logTee(options.logFile);
+    if (!options.replay.empty()) return runReplay(options, makeApp, assetsDir);
     configureFiles(options, assetsDir);
+    std::unique_ptr<Recorder> recorder;
+    if (!options.record.empty()) {
+        recorder = std::make_unique<Recorder>();
+        std::string error;
+        if (!recorder->open(options.record, error)) {
+            vl::logError("desktop", error);
+            return 1;
+        }
+    }
     EmbeddedServer server;
     configureServer(options, serverDir, server);
 
     bool offscreen = !options.screenshot.empty() || script;
     auto network = std::make_shared<IdleWaitTransport>(std::make_shared<vl::CurlHttpTransport>());
-    vl::HttpClient::getInstance().setTransport(network);
+    vl::HttpClient::getInstance().setTransport(recorder ? recorder->wrap(network) : network);
 
     int code = 1;
     std::unique_ptr<vl::Application> app;  // outlives the backend, whose end drops the scenes
@@ -124,12 +136,19 @@ int runDesktop(const DesktopOptions& options, const AppFactory& makeApp, const s
         vl::SdlBackendOptions backendOptions;
         backendOptions.frame = options.frame;
         backendOptions.offscreen = offscreen;
+        backendOptions.fixedStep = recorder != nullptr;
         vl::SdlBackend backend(backendOptions);
         if (!backend.ok()) {
             vl::logError("desktop", "cannot open the window: " + backend.error());
         } else {
+            if (recorder) {
+                recorder->begin(options.frame);
+                backend.setInputSeam(recorder.get());
+            }
             app = makeApp();
             code = offscreen ? runOffscreen(backend, *app, options, *network, script) : backend.run(*app);
+            backend.setInputSeam(nullptr);
+            if (recorder) recorder->finish(backend.quitRequested());
         }
     }
     // The transport goes (joining its worker) before the server it may still be talking to.

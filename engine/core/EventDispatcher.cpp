@@ -151,6 +151,12 @@ void EventDispatcher::dispatchTouchBegan(Touch* touch, Scene* scene) {
     }
 }
 
+Node* EventDispatcher::getTouchOwner(int touchId) const {
+    auto it = claims_.find(touchId);
+    if (it == claims_.end() || it->second.empty()) return nullptr;
+    return it->second.front()->getAssociatedNode();
+}
+
 void EventDispatcher::dispatchTouchMoved(Touch* touch) {
     if (!touch) return;
     RefPtr<Touch> keep(touch);

@@ -40,6 +40,9 @@ class EventDispatcher {
     void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
 
     size_t listenerCount() const { return listeners_.size(); }
+    // The node of the topmost listener holding the finger `touchId`; nullptr when no listener took
+    // it or the one that did has a fixed priority. Replays check a recorded tap against it.
+    Node* getTouchOwner(int touchId) const;
 
   private:
     std::vector<RefPtr<EventListener>> listeners_;

@@ -50,6 +50,12 @@ void Settings::set(const std::string& key, const std::string& value) {
     overrides_[key] = value;
 }
 
+std::map<std::string, std::string> Settings::values() const {
+    std::map<std::string, std::string> all = fromFile_;
+    for (const auto& [key, value] : overrides_) all[key] = value;
+    return all;
+}
+
 void Settings::clear() {
     fromFile_.clear();
     overrides_.clear();

@@ -20,6 +20,8 @@ class Settings {
     bool has(const std::string& key) const;
     // A run-time override of `key`, kept until clear().
     void set(const std::string& key, const std::string& value);
+    // Every value in force (the file's, with the overrides over them), by key.
+    std::map<std::string, std::string> values() const;
     // Forgets the file's values and the overrides (tests).
     void clear();
 

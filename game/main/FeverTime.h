@@ -9,6 +9,11 @@ class MainScene;
 
 class FeverTime {
   public:
+    static constexpr const char* kMarkName = "tag_feaver_time";
+    static constexpr int kMarkZOrder = 17;
+    // A timed fever lasts this long from its grant.
+    static constexpr int kTimedSeconds = 37;
+
     explicit FeverTime(MainScene& screen) : screen(screen) {}
     virtual ~FeverTime() = default;
     FeverTime(const FeverTime&) = delete;
@@ -32,6 +37,9 @@ class FeverTime {
     MainScene& screen;
 
   private:
+    // The tap x2 header button cannot be pressed while the mark is up.
+    void setTap2ButtonUsable(bool usable);
+
     float feaverTime = 0;
     bool feaverEndless = false;
     vl::RefPtr<vl::Sprite> feaverSprite;

@@ -6,6 +6,7 @@
 // screen becomes visible) and onExit (it is hidden) run many times.
 // The menus and incentives, fever time and the tutorials are flows the screen owns (MainMenuFlow,
 // FeverTime, Tutorial); the screen's steps call them through one-line forwards.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Widget.h"
+#include "game/bonus/IncentiveResult.h"
 #include "game/main/ExpBox.h"
 
 namespace vl {
@@ -127,6 +129,13 @@ class MainScene : public vl::Layer {
     void openChapterScene(int chapter);
 
     // Forwards to the menus and incentive flows.
+    vl::Button* createButton(const std::string& normal, const std::string& pressed, const vl::Vec2& position,
+                             const std::function<void(vl::Ref*, vl::Widget::TouchEventType)>& handler);
+    void onClickHpRecovery(vl::Ref* sender, vl::Widget::TouchEventType type);
+    void onClickTap2(vl::Ref* sender, vl::Widget::TouchEventType type);
+    void onClickSetting(vl::Ref* sender, vl::Widget::TouchEventType type);
+    // What the share dialog reports: a completed share fills the gauge.
+    void onShareResult(IncentiveResult result);
     void initHeaderButtons();
     void onClickMenuButton(vl::Ref* sender);
     void handleReturnStatus(int code);

@@ -67,6 +67,23 @@ void MainScene::setFeaverSprite(vl::Sprite* sprite) {
 
 // ---- The menus and incentive flows ----
 
+vl::Button* MainScene::createButton(
+    const std::string& normal, const std::string& pressed, const vl::Vec2& position,
+    const std::function<void(vl::Ref*, vl::Widget::TouchEventType)>& handler) {
+    return menuFlow->createButton(normal, pressed, position, handler);
+}
+void MainScene::onClickHpRecovery(vl::Ref* sender, vl::Widget::TouchEventType type) {
+    menuFlow->onClickHpRecovery(sender, type);
+}
+void MainScene::onClickTap2(vl::Ref* sender, vl::Widget::TouchEventType type) {
+    menuFlow->onClickTap2(sender, type);
+}
+void MainScene::onClickSetting(vl::Ref* sender, vl::Widget::TouchEventType type) {
+    menuFlow->onClickSetting(sender, type);
+}
+void MainScene::onShareResult(IncentiveResult result) {
+    menuFlow->onShareResult(result);
+}
 void MainScene::initHeaderButtons() {
     menuFlow->initHeaderButtons();
 }

@@ -7,6 +7,7 @@
 #include "game/rules/HPManager.h"
 #include "game/shell/AssetPaths.h"
 #include "game/shell/InterstitialSpot.h"
+#include "game/shell/LaunchLeaveTime.h"
 #include "game/shell/LocalNotifications.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SplashScene.h"
@@ -35,6 +36,8 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // Before the launch's refill stores its own.
+    LaunchLeaveTime::remember(UserData::getInstance()->getAppLeavetime());
     setUpView();
     vl::Director::getInstance()->setAnimationInterval(1.0 / 60);
     addSearchPaths();

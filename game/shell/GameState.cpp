@@ -8,14 +8,19 @@
 #include "game/rules/HPManager.h"
 #include "game/shell/AppInfo.h"
 #include "game/shell/InterstitialSpot.h"
+#include "game/shell/LaunchLeaveTime.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/UserData.h"
 
 void resetGameState() {
     ExpManager::getInstance()->reset();
     HPManager::getInstance()->reset();
     SoundManager::getInstance()->reset();
     AppInfo::createAppInfo("");
+    UserData::forgetRepairs();
+    LaunchLeaveTime::forget();
     AdManager::getInstance()->clear();
+    // Made again, with its set-up, on next use; its subscriptions went with the director's reset.
     AdMovie::destroyInstance();
     // The ad SDK modules and the interstitial spot's registrar, which a platform installs.
     AdColonyAgent::setInstance(nullptr);

@@ -10,7 +10,6 @@
 #include "engine/ui/ImageInfo.h"
 #include "engine/ui/Sprite.h"
 #include "game/ads/AdManager.h"
-#include "game/ads/AdMovie.h"
 #include "game/bonus/CustomDialog.h"
 #include "game/main/MainScene.h"
 #include "game/main/MainScreenImages.h"

@@ -138,7 +138,6 @@ TEST_F(AdMovieSetUpTest, TheSplashSetsUpAdColonyThenTheThreeJavaNetworksOnce) {
     auto transport = std::make_shared<vl::ScriptedHttpTransport>();
     vl::HttpClient::getInstance().setTransport(transport);
     vl::Director::getInstance()->setView(vl::View::createDesktop("ad movie set-up"));
-    AdMovie::destroyInstance();
 
     vl::Director::getInstance()->runWithScene(SplashScene::create());
     harness_->frame();

@@ -104,6 +104,10 @@ TEST(DesktopOptions, FlagsAreReadAndBadOnesRefusedWithAReason) {
     EXPECT_EQ(good.frame, vl::Size(1080, 1920));
     EXPECT_EQ(good.serverBase + good.dataDir + good.logFile + good.screenshot, "http://h/dl.txts.png");
     EXPECT_EQ(good.after, 2.5);
+    desktop::DesktopOptions replay;
+    ASSERT_TRUE(
+        desktop::parseDesktopOptions({"--replay", "p.jsonl", "--screenshot", "s.png"}, replay, error));
+    EXPECT_EQ(replay.replay, "p.jsonl");
     struct Case {
         std::vector<std::string> args;
         const char* reason;  // a part of the error message
@@ -119,6 +123,8 @@ TEST(DesktopOptions, FlagsAreReadAndBadOnesRefusedWithAReason) {
         {{"--after", "3"}, "--screenshot"},
         {{"--data-dir"}, "needs a value"},
         {{"--fullscreen"}, "unknown option"},
+        {{"--record", "a.jsonl", "--replay", "b.jsonl"}, "do not go together"},
+        {{"--replay", "b.jsonl", "--screenshot", "s.png", "--after", "1"}, "taken at its end"},
     };
     for (const Case& c : bad) {
         desktop::DesktopOptions options;

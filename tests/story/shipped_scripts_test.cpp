@@ -46,6 +46,7 @@ bool hasLoneLineFeed(const std::string& text) {
 }
 
 // The built-in exp table gives chapter i exactly i + 1 stories; each must read as a short story.
+// The last chapter's story after those is the ending, which its final release opens.
 TEST_F(ShippedScripts, EveryStoryOfTheBuiltInTableReadsCleanly) {
     for (int chapter = 0; chapter < kChapters; ++chapter) {
         const std::string text = loadChapterScript(chapter);
@@ -56,6 +57,12 @@ TEST_F(ShippedScripts, EveryStoryOfTheBuiltInTableReadsCleanly) {
                 parseChapterScript(text, chapter, story, nullptr, &diag, chapterScriptName(chapter));
             EXPECT_TRUE(diag.empty())
                 << chapterScriptName(chapter) << ":" << diag.front().line << " " << diag.front().message;
+            if (story == chapter + 2 && chapter + 1 == kChapters) {
+                // The story's end opens one story more in the last chapter: the ending, alone.
+                ASSERT_EQ(records.size(), 1u) << "the story's end opens an empty story";
+                EXPECT_EQ(records[0].getType(), Sinario::Ending);
+                continue;
+            }
             if (story == chapter + 2) {
                 EXPECT_TRUE(records.empty()) << "chapter " << chapter << " has a story " << story;
                 continue;

@@ -93,7 +93,7 @@ SdlBackend::SdlBackend(const SdlBackendOptions& options) : options_(options), fi
         if (!title.empty()) SDL_SetWindowTitle(window, title.c_str());
         return view;
     });
-    if (options_.offscreen) Clock::useVirtual(Clock::nowPrecise());
+    if (onVirtualClock()) Clock::useVirtual(Clock::nowPrecise());
     openAudio(audioOpen_);
     // SDL starts with text input on; the keyboard (and an IME) only belongs to an attached field.
     SDL_StopTextInput();
@@ -126,6 +126,7 @@ bool SdlBackend::typeInto(const SDL_Event& event) {
     if (!field) return false;
     if (event.type == SDL_TEXTINPUT) {
         field->insertText(event.text.text);
+        report(SdlInput{SdlInput::Kind::Text, Vec2(), KeyCode::None, event.text.text});
         return true;
     }
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
@@ -134,11 +135,17 @@ bool SdlBackend::typeInto(const SDL_Event& event) {
     bool down = event.type == SDL_KEYDOWN;
     switch (event.key.keysym.sym) {
         case SDLK_BACKSPACE:
-            if (down) field->deleteBackward();
+            if (down) {
+                field->deleteBackward();
+                report(SdlInput{SdlInput::Kind::DeleteBackward, Vec2(), KeyCode::None, ""});
+            }
             return true;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            if (down && !event.key.repeat) field->insertText("\n");
+            if (down && !event.key.repeat) {
+                field->insertText("\n");
+                report(SdlInput{SdlInput::Kind::Text, Vec2(), KeyCode::None, "\n"});
+            }
             return true;
         default:
             return false;
@@ -196,7 +203,7 @@ SdlBackend::~SdlBackend() {
         Mix_CloseAudio();
         Mix_Quit();
     }
-    if (options_.offscreen) Clock::useReal();
+    if (onVirtualClock()) Clock::useReal();
     drawer_.reset();
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -228,7 +235,7 @@ int SdlBackend::run(Application& app) {
         }
         Uint64 now = SDL_GetPerformanceCounter();
         // A stall (a dragged window, a debugger) counts as one long frame, not a burst of catch-up.
-        double dt = std::min(double(now - last) / frequency, 0.25);
+        double dt = options_.fixedStep ? kFrameSeconds : std::min(double(now - last) / frequency, 0.25);
         last = now;
         frame(dt);
         double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
@@ -257,7 +264,8 @@ void SdlBackend::waitInBackground() {
 
 void SdlBackend::frame(double dt) {
     if (!ok()) return;
-    if (options_.offscreen) Clock::advance(dt);
+    if (onVirtualClock()) Clock::advance(dt);
+    if (seam_) seam_->frameStarted(*this);
     pumpEvents();
     // Away, the window shows its last picture and the game gets no frames, as a phone stops its
     // frame loop; an orderly end asked for meanwhile still runs.
@@ -312,6 +320,10 @@ void SdlBackend::pumpEvents() {
 }
 
 void SdlBackend::handleEvent(const SDL_Event& event) {
+    if (seam_ && !seam_->takesLiveInput()) {
+        if (event.type == SDL_QUIT) quit_ = true;
+        return;
+    }
     if (typeInto(event)) return;
     switch (event.type) {
         case SDL_QUIT:
@@ -386,6 +398,7 @@ void SdlBackend::touchBegan(Vec2 framePixel) {
     if (!view || finger_->touch) return;
     finger_->touch = make<Touch>(0, view->frameToDesign(framePixel));
     director->getEventDispatcher()->dispatchTouchBegan(finger_->touch.get(), director->getRunningScene());
+    report(SdlInput{SdlInput::Kind::TouchBegan, framePixel});
 }
 
 void SdlBackend::touchMoved(Vec2 framePixel) {
@@ -395,6 +408,7 @@ void SdlBackend::touchMoved(Vec2 framePixel) {
     if (location == finger_->touch->getLocation()) return;
     finger_->touch->moveTo(location);
     Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(finger_->touch.get());
+    report(SdlInput{SdlInput::Kind::TouchMoved, framePixel});
 }
 
 void SdlBackend::touchEnded(bool cancelled) {
@@ -406,6 +420,7 @@ void SdlBackend::touchEnded(bool cancelled) {
         dispatcher->dispatchTouchCancelled(touch.get());
     else
         dispatcher->dispatchTouchEnded(touch.get());
+    report(SdlInput{cancelled ? SdlInput::Kind::TouchCancelled : SdlInput::Kind::TouchEnded});
 }
 
 void SdlBackend::key(KeyCode code, bool pressed) {
@@ -415,6 +430,7 @@ void SdlBackend::key(KeyCode code, bool pressed) {
         dispatcher->dispatchKeyPressed(code, director->getRunningScene());
     else
         dispatcher->dispatchKeyReleased(code, director->getRunningScene());
+    report(SdlInput{pressed ? SdlInput::Kind::KeyPressed : SdlInput::Kind::KeyReleased, Vec2(), code});
 }
 
 void SdlBackend::enterBackground() {
@@ -424,6 +440,7 @@ void SdlBackend::enterBackground() {
     background_ = true;
     overlays_->setAway(true);
     if (app_) app_->enterBackground();
+    report(SdlInput{SdlInput::Kind::Background});
 }
 
 void SdlBackend::enterForeground() {
@@ -431,6 +448,40 @@ void SdlBackend::enterForeground() {
     background_ = false;
     overlays_->setAway(false);
     if (app_) app_->enterForeground();
+    report(SdlInput{SdlInput::Kind::Foreground});
+}
+
+void SdlBackend::inject(const SdlInput& input) {
+    switch (input.kind) {
+        case SdlInput::Kind::TouchBegan:
+            touchBegan(input.framePixel);
+            break;
+        case SdlInput::Kind::TouchMoved:
+            touchMoved(input.framePixel);
+            break;
+        case SdlInput::Kind::TouchEnded:
+        case SdlInput::Kind::TouchCancelled:
+            touchEnded(input.kind == SdlInput::Kind::TouchCancelled);
+            break;
+        case SdlInput::Kind::KeyPressed:
+        case SdlInput::Kind::KeyReleased:
+            key(input.key, input.kind == SdlInput::Kind::KeyPressed);
+            break;
+        case SdlInput::Kind::Background:
+            enterBackground();
+            break;
+        case SdlInput::Kind::Foreground:
+            enterForeground();
+            break;
+        case SdlInput::Kind::Text:
+            if (TextField* field = TextField::getAttached()) field->insertText(input.text);
+            report(input);
+            break;
+        case SdlInput::Kind::DeleteBackward:
+            if (TextField* field = TextField::getAttached()) field->deleteBackward();
+            report(input);
+            break;
+    }
 }
 
 SDL_Surface* SdlBackend::captureFrame() {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/sdl/SdlInputSeam.h"
 #include "engine/backend/sdl/SdlOverlays.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Event.h"
@@ -26,6 +27,9 @@ struct SdlBackendOptions {
     Size frame = Size(720, 1280);  // the phone's frame in pixels
     bool offscreen = false;        // no display: offscreen video driver, software renderer, virtual clock
     std::string title = "Velinora";
+    // A window on the virtual clock: every frame is exactly 1/60 s, paced to real time (record and
+    // replay run so, which makes a play repeat frame for frame).
+    bool fixedStep = false;
 };
 
 class SdlBackend {
@@ -54,6 +58,12 @@ class SdlBackend {
     void pumpEvents();
     void handleEvent(const SDL_Event& event);
     bool quitRequested() const { return quit_; }
+    // Asks the frame loop to end after this frame, as closing the window does.
+    void requestQuit() { quit_ = true; }
+    // Record and replay (nullptr: none). The seam must outlive its use.
+    void setInputSeam(SdlInputSeam* seam) { seam_ = seam; }
+    // Hands one input to the game as if the window had delivered it.
+    void inject(const SdlInput& input);
     bool inBackground() const { return background_; }
     // Frames drawn since the window opened.
     uint64_t framesDrawn() const { return framesDrawn_; }
@@ -82,6 +92,10 @@ class SdlBackend {
     bool typeInto(const SDL_Event& event);
     void enterBackground();
     void enterForeground();
+    bool onVirtualClock() const { return options_.offscreen || options_.fixedStep; }
+    void report(const SdlInput& input) {
+        if (seam_) seam_->received(input);
+    }
     bool windowVisible() const;
     // Sleeps until an event comes (or the timeout passes) and handles what came.
     void waitInBackground();
@@ -99,6 +113,7 @@ class SdlBackend {
     struct Finger;
     std::unique_ptr<Finger> finger_;
     Application* app_ = nullptr;
+    SdlInputSeam* seam_ = nullptr;
     bool quit_ = false;
     bool background_ = false;
     bool audioOpen_ = false;
