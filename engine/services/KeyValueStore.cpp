@@ -224,7 +224,8 @@ bool KeyValueStore::openWritable(const std::string& path, const Snapshot* fileAl
     sqlite3_busy_timeout(db_, 2000);
     // Everything that can reject the file only reads it, so a rejected file is moved aside unchanged.
     rc = readSnapshot(db_, loaded);
-    if (fileAlone && !logBelongs(*fileAlone, loaded, rc)) {
+    // Only what the pages say judges the log: a file out of reach now (a full disk) says nothing.
+    if (fileAlone && (rc == SQLITE_OK || meansDamaged(rc)) && !logBelongs(*fileAlone, loaded, rc)) {
         closeFile();
         error = "its write-ahead log does not belong to it";
         failure = Failure::UntrustedLog;
@@ -526,6 +527,12 @@ bool KeyValueStore::reattach() {
     if (!openFile(path_, onDisk, error, failure)) return false;
     if (backing_ == Backing::Detached) {
         for (const auto& [key, entry] : entries_) dirty_.insert(key);
+    } else {
+        // What could only be read in part at launch (the file without its log) is read whole now;
+        // the keys this run changed win.
+        for (auto& [key, entry] : onDisk.entries) {
+            if (!dirty_.count(key)) entries_[key] = std::move(entry);
+        }
     }
     return true;
 }

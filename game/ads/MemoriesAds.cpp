@@ -1,4 +1,7 @@
 #include "game/ads/MemoriesAds.h"
 
-// Filled by the interstitial ads.
-void MemoriesAds::showInterstitial() {}
+#include "game/ads/AdInterstitial.h"
+
+void MemoriesAds::showInterstitial() {
+    AdInterstitial::getInstance()->showInterstitialAd();
+}

@@ -1,8 +1,12 @@
 #include "game/ads/SplashAds.h"
 
+#include "game/ads/AdInterstitial.h"
 #include "game/ads/AdMovie.h"
+#include "game/ads/AdWall.h"
 
-// The reward movies prepare their networks now; the web, wall and interstitial ads join them.
+// Each network starts preparing now, while the documents download.
 void SplashAds::createAdSingletons() {
+    AdInterstitial::getInstance();
+    AdWall::getInstance();
     AdMovie::getInstance();
 }

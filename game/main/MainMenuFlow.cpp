@@ -5,8 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
+#include "game/ads/AdInterstitial.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdMovie.h"
+#include "game/ads/AdWall.h"
 #include "game/bonus/Bonus.h"
 #include "game/bonus/CustomDialog.h"
 #include "game/main/MainScene.h"
@@ -374,11 +376,11 @@ bool MainMenuFlow::openWebPage(const std::string& title, const std::string& url)
 }
 
 bool MainMenuFlow::showWallAd() {
-    return notThereYet("ad wall");
+    return AdWall::getInstance()->showWallAd(&screen);
 }
 
 bool MainMenuFlow::showInterstitialAd() {
-    return notThereYet("interstitial");
+    return AdInterstitial::getInstance()->showInterstitialAd();
 }
 
 bool MainMenuFlow::openShareDialog(const IncentiveCallback&) {

@@ -1,7 +1,9 @@
 #include "game/shell/GameState.h"
 
+#include "game/ads/AdInterstitial.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdMovie.h"
+#include "game/ads/AdWall.h"
 #include "game/ads/sdk/AdColonyAgent.h"
 #include "game/ads/sdk/InterstitialModule.h"
 #include "game/rules/ExpManager.h"
@@ -27,4 +29,7 @@ void resetGameState() {
     NendInterstitialModule::setModule(nullptr);
     IMobileModule::setModule(nullptr);
     InterstitialSpot::setRegistrar(nullptr);
+    // Made again on next use; the interstitial then prepares nend afresh.
+    AdInterstitial::destroyInstance();
+    AdWall::destroyInstance();
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/java/JniBridge.h"
 #include "engine/services/Settings.h"
+#include "game/ads/EndAdDialog.h"
 #include "game/bridge/BridgeClasses.h"
 #include "game/bridge/GEndDialogCallbacks.h"
 #include "game/bridge/MovieAdHelperCallbacks.h"
@@ -56,8 +57,8 @@ TEST_F(JavaAdsAndShareTest, StaticCallsReachTheJavaMethodsUnderTheirSignatures) 
                     "id", "sig");
     for (const char* method : {"initAppLovinAds", "showUnityAd", "showChartBoostAd", "showAppLovinAd"})
         java.callStatic(bridge::kMovieAdHelper, method, "()V");
-    java.callStatic(bridge::kGEndDialog, "preLoadEndAd", "()V");
-    java.callStatic(bridge::kGEndDialog, "dispAppEndDialogAdRectangl", "()V");
+    EndAdDialog::preLoadEndAd();
+    EndAdDialog::dispAppEndDialogAdRectangl();
     EXPECT_EQ(vltest::callJavaString(kCallRecord, "take"),
               "ShareHelper.shareTwitter|ハート🎉|\n"
               "ShareHelper.shareFacebook|共有|\n"

@@ -313,6 +313,44 @@ TEST_F(StoreTest, FileThatCannotBeWrittenAtLaunchIsReadAndWritingIsRetriedAtEach
     }
 }
 
+// The last commits of a crash are still in the log and the disk is full: the log cannot be read
+// without room for its index, so the run starts from the file alone; once writes go through again,
+// the log's newer values come back beside this run's changes.
+TEST_F(StoreTest, FullDiskWithTheLastCommitsInTheLogKeepsThemForWhenWritesReturn) {
+    const std::string live = dir_ + "/live.db";
+    {
+        vl::KeyValueStore store;
+        ASSERT_TRUE(store.open(live));
+        store.setInt("current_chapter", 6);
+        store.setInt("current_exp", 1);
+    }
+    vl::KeyValueStore crashed;
+    ASSERT_TRUE(crashed.open(live));
+    crashed.setInt("current_chapter", 7);
+    ASSERT_TRUE(crashed.flush());
+    fs::copy_file(live, path_);  // what a crash leaves: the file and its log, no index
+    fs::copy_file(live + "-wal", path_ + "-wal");
+    crashed.close();
+
+    vl::ScopedLogCapture log;
+    vl::KeyValueStore store;
+    {
+        FullDisk full;
+        EXPECT_FALSE(store.open(path_));
+        EXPECT_EQ(store.backing(), vl::KeyValueStore::Backing::ReadOnly);
+        EXPECT_GE(store.getInt("current_chapter", -1), 6) << "never a first install";
+        store.setInt("current_exp", 5);
+        EXPECT_FALSE(store.flush());
+    }
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(store.getInt("current_chapter", -1), 7) << "the log's commit is back";
+    store.close();
+    vl::KeyValueStore reopened;
+    ASSERT_TRUE(reopened.open(path_));
+    EXPECT_EQ(reopened.getInt("current_chapter", -1), 7);
+    EXPECT_EQ(reopened.getInt("current_exp", -1), 5);
+}
+
 TEST_F(StoreTest, FileReplacedByAFolderWhileOpenFailsTheFlushAndIsRewrittenWhenItCanBe) {
     vl::ScopedLogCapture log;
     vl::KeyValueStore store;

@@ -2,6 +2,11 @@
 // time it becomes visible (interstitial, share offer, staff roll).
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "game/ads/AdWall.h"
+#include "game/ads/sdk/InterstitialModule.h"
 #include "game/shell/SoundManager.h"
 #include "tests/main/IncentivesFixture.h"
 
@@ -55,8 +60,12 @@ TEST_F(MenusTest, FooterButtonsActOnlyWhileTheTapLoopIsIdleAndHeaderButtonsAlway
     main_->setStatus(MainScene::kStatusIdle);
     harness_->tap(on("fotter_btn_2"));
     EXPECT_TRUE(logged("bonus screen: not there yet"));
+    ASSERT_TRUE(
+        AdManager::getInstance()->parse(R"({"camouflage": false, "icon_wall_camo": false, "banner": {},
+        "icon": {}, "interstitial": {}, "wall": {"adcrops": 1}, "movie": {}})"));
     harness_->tap(on("fotter_btn_3"));
-    EXPECT_TRUE(logged("ad wall: not there yet"));
+    EXPECT_NE(on(AdWall::kWallName), nullptr) << "the ad wall";
+    harness_->back();
     harness_->tap(on(MainMenuFlow::kSettingButtonName));
     EXPECT_TRUE(logged("settings screen: not there yet"));
     harness_->tap(on("fotter_btn_1"));
@@ -106,16 +115,22 @@ TEST_F(MenusTest, BannerAlwaysAndIconsFromTheThirdStoryOfTheSecondChapterAreMade
 }
 
 TEST_F(MenusTest, InterstitialIsAskedForOnEveryFourthVisitOnceTheSecondChaptersThirdStoryIsOut) {
+    struct CountingModule : InterstitialModule {
+        explicit CountingModule(int& shown) : shown(shown) {}
+        void registerSpot(const std::string&, const std::vector<std::string>&) override {}
+        void show(const std::string&) override { ++shown; }
+        int& shown;
+    };
+    int asked = 0;
     for (bool released : {false, true}) {
         restart();
+        asked = 0;
         store()->setReleaseChapterStory(1, 3, released);
         startMain();
+        IMobileModule::setModule(std::make_unique<CountingModule>(asked));  // over the desktop's
+        ASSERT_TRUE(AdManager::getInstance()->parse(R"({"camouflage": false, "icon_wall_camo": false,
+            "banner": {}, "icon": {}, "interstitial": {"imobile": 1}, "wall": {}, "movie": {}})"));
         for (int visit = 2; visit <= 8; ++visit) visitAgain();
-        const std::string& text = log_.text();
-        int asked = 0;
-        for (size_t at = text.find("interstitial: not there yet", logMark_); at != std::string::npos;
-             at = text.find("interstitial: not there yet", at + 1))
-            ++asked;
         EXPECT_EQ(asked, released ? 2 : 0) << "released " << released;
     }
 }

@@ -337,8 +337,11 @@ class Monkey {
     std::string checkInvariants() {
         if (const char* trace = std::getenv("VELINORA_MONKEY_TRACE")) {
             if (*trace && scene()) {
-                std::string where =
-                    scene()->getChildren().empty() ? "?" : typeid(*scene()->getChildren()[0]).name();
+                std::string where = "?";
+                if (!scene()->getChildren().empty()) {
+                    vl::Node& screen = *scene()->getChildren()[0];
+                    where = typeid(screen).name();
+                }
                 std::printf("%d %s exp %d hp %d | %s\n", step_, where.c_str(),
                             vl::KeyValueStore::getInstance().getInt("current_exp", -9),
                             vl::KeyValueStore::getInstance().getInt("current_hp", -9),
