@@ -17,6 +17,7 @@ PACKAGES=(
   python3 python3-pil sox ffmpeg
   xvfb xdotool imagemagick strace bc  # strace and bc: tools/measure_window.sh
   python3-matplotlib
+  openssl  # the TLS loopback server of the tests makes its certificate with it
 )
 
 SUDO=""

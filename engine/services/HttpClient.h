@@ -1,13 +1,17 @@
 #pragma once
 // HTTP GET for the game's remote documents. get() returns at once; the callback runs on the main
 // thread during a later MainThreadQueue drain (a later frame), never inside get() and never on
-// another thread.
+// another thread. The callback also stays on the main thread: the client keeps it by request
+// number and hands the transport only the request, so what it captures (reference counts that are
+// not atomic) is copied, called and destroyed on the main thread alone.
 //
 // The transfer itself is done by a transport: by default CurlHttpTransport (libcurl on one worker
 // thread), in tests a ScriptedHttpTransport that answers at chosen virtual times.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vl {
@@ -52,11 +56,20 @@ class HttpClient {
     // is destroyed). nullptr goes back to the default libcurl transport, made on the next get().
     void setTransport(std::shared_ptr<HttpTransport> transport);
 
+    // Requests whose callback has not run yet (answered, dropped or still under way).
+    size_t pendingCallbacks() const { return callbacks_.size(); }
+
     ~HttpClient();
+
+    // Main thread only; called through the main-thread queue.
+    void deliver(uint64_t id, const HttpResponse& response);
+    void forget(uint64_t id);
 
   private:
     HttpClient();
     std::shared_ptr<HttpTransport> transport_;
+    std::unordered_map<uint64_t, HttpCallback> callbacks_;
+    uint64_t nextId_ = 1;
 };
 
 }  // namespace vl

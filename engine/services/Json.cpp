@@ -1,13 +1,22 @@
 #include "engine/services/Json.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace vl {
 
-bool parseJson(const std::string& text, picojson::value& out, std::string* error) {
+namespace {
+bool parse(const std::string& text, picojson::value& out, std::string* error, bool wholeText) {
     std::string message;
     try {
-        message = picojson::parse(out, text);
+        auto end = picojson::parse(out, text.begin(), text.end(), &message);
+        // One document and nothing after it but whitespace: a document followed by an error page
+        // (a proxy's, a captive portal's) is not the document that was asked for.
+        end = std::find_if(end, text.end(),
+                           [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
+        if (wholeText && message.empty() && end != text.end()) {
+            message = "unexpected bytes after the document at offset " + std::to_string(end - text.begin());
+        }
     } catch (const std::exception& e) {
         message = e.what();
         if (message.empty()) message = "invalid JSON";
@@ -16,6 +25,15 @@ bool parseJson(const std::string& text, picojson::value& out, std::string* error
     out = picojson::value();
     if (error) *error = message;
     return false;
+}
+}  // namespace
+
+bool parseJson(const std::string& text, picojson::value& out, std::string* error) {
+    return parse(text, out, error, true);
+}
+
+bool parseJsonPrefix(const std::string& text, picojson::value& out, std::string* error) {
+    return parse(text, out, error, false);
 }
 
 namespace {

@@ -7,8 +7,12 @@
 
 namespace vl {
 
-// Parses `text` into `out`. On failure returns false, leaves `out` null and, if given, fills `error`.
+// Parses `text` into `out`: one JSON value, with nothing after it but whitespace. On failure returns
+// false, leaves `out` null and, if given, fills `error`.
 bool parseJson(const std::string& text, picojson::value& out, std::string* error = nullptr);
+// The same for a value that opens `text` and may be followed by anything (a command line of a
+// chapter script carries words after its object).
+bool parseJsonPrefix(const std::string& text, picojson::value& out, std::string* error = nullptr);
 
 // Typed member access that never throws: false when `object` is not an object, lacks `key`, or the
 // member has another type.

@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/StoreCheckpointer.h"
 
 namespace vl {
 namespace {
@@ -18,9 +21,15 @@ const char* const kTag = "KeyValueStore";
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT "
     "ROWID";
+// One row, written by every commit: its page sits at a fixed place, so a WAL always brings it.
+const char* const kMetaSchema =
+    "CREATE TABLE IF NOT EXISTS meta(id INTEGER PRIMARY KEY CHECK(id = 1), identity TEXT NOT NULL, "
+    "generation INTEGER NOT NULL)";
 const char* const kUpsert =
     "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+// Commits between two nudges of the checkpointer: a few hundred WAL pages.
+const int kCommitsPerCheckpoint = 100;
 
 // Codes that say the file itself is not a usable store, as opposed to one we cannot reach right now
 // (permissions, a full disk, a lock held elsewhere). SQLITE_ERROR is what another schema gives.
@@ -33,16 +42,32 @@ bool exists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-// Renames the file and its WAL and shared-memory files to a free "<path>.damaged-<time>" name.
-// Returns the new name, or "" when the main file could not be renamed.
-std::string moveAside(const std::string& path) {
-    std::string base = path + ".damaged-" + std::to_string(Clock::now());
+bool nonEmptyFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+// A free "<path>.<label>-<time>" name.
+std::string asideName(const std::string& path, const std::string& label) {
+    std::string base = path + "." + label + "-" + std::to_string(Clock::now());
     std::string aside = base;
-    for (int n = 2; exists(aside); ++n) aside = base + "-" + std::to_string(n);
+    for (int n = 2; exists(aside) || exists(aside + "-wal"); ++n) aside = base + "-" + std::to_string(n);
+    return aside;
+}
+
+// Renames the file and its WAL (when it holds anything) to a free "<path>.damaged-<time>" name and
+// drops the shared memory, which only indexes the WAL. Returns the new name, or "" when the main
+// file could not be renamed.
+std::string moveAside(const std::string& path) {
+    std::string aside = asideName(path, "damaged");
     if (std::rename(path.c_str(), aside.c_str()) != 0) return "";
-    for (const char* suffix : {"-wal", "-shm"}) {
-        if (exists(path + suffix)) std::rename((path + suffix).c_str(), (aside + suffix).c_str());
+    std::error_code ec;
+    if (nonEmptyFile(path + "-wal")) {
+        std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+    } else {
+        std::filesystem::remove(path + "-wal", ec);
     }
+    std::filesystem::remove(path + "-shm", ec);
     return aside;
 }
 
@@ -50,6 +75,37 @@ bool stepDone(sqlite3_stmt* statement) {
     int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     return rc == SQLITE_DONE;
+}
+
+std::string newIdentity() {
+    std::random_device random;
+    char text[33];
+    for (int i = 0; i < 4; ++i) std::snprintf(text + 8 * i, 9, "%08x", static_cast<unsigned>(random()));
+    return text;
+}
+
+int querySingleText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        out = text ? reinterpret_cast<const char*>(text) : "";
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+bool hasTable(sqlite3* db, const char* name, int& rc) {
+    std::string count;
+    std::string sql =
+        std::string("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '") + name + "'";
+    rc = querySingleText(db, sql.c_str(), count);
+    return rc == SQLITE_OK && count != "0";
 }
 
 }  // namespace
@@ -77,96 +133,167 @@ bool KeyValueStore::open(const std::string& path) {
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
 
+    Snapshot loaded;
     std::string error;
-    bool damaged = false;
-    if (openFile(path, error, damaged)) return true;
-    if (!damaged) {
-        logError(kTag, "cannot open " + path + " (" + error + "); keeping values in memory only");
+    Failure failure = Failure::None;
+    if (openFile(path, loaded, error, failure)) {
+        entries_ = std::move(loaded.entries);
+        backing_ = Backing::File;
+        return true;
+    }
+    if (failure == Failure::Damaged) return openDamaged(path, error);
+    if (!exists(path)) {
+        backing_ = Backing::Detached;
+        logError(kTag, "cannot open " + path + " (" + error +
+                           "); keeping values in memory and trying to write at each flush");
         return false;
     }
+    if (readWithoutWriting(path, loaded)) {
+        entries_ = std::move(loaded.entries);
+        backing_ = Backing::ReadOnly;
+        logError(kTag, "cannot write " + path + " (" + error +
+                           "); read it without writing, keeping changes in memory and trying to write "
+                           "at each flush");
+        return false;
+    }
+    backing_ = Backing::Unreadable;
+    logError(kTag, "cannot read " + path + " (" + error +
+                       "); keeping this run in memory only and leaving the file as it is");
+    return false;
+}
+
+bool KeyValueStore::openDamaged(const std::string& path, const std::string& error) {
     std::string aside = moveAside(path);
     if (aside.empty()) {
+        backing_ = Backing::Unreadable;
         logError(kTag, path + " is not a usable store (" + error +
                            ") and cannot be moved aside; keeping values in memory only");
         return false;
     }
+    Snapshot fresh;
     std::string freshError;
-    if (!openFile(path, freshError, damaged)) {
+    Failure failure = Failure::None;
+    if (!openFile(path, fresh, freshError, failure)) {
+        backing_ = Backing::Detached;
         logError(kTag, path + " is not a usable store (" + error + "); moved it to " + aside +
                            ", but a fresh store cannot be made (" + freshError +
-                           "); keeping values in memory only");
+                           "); keeping values in memory and trying to write at each flush");
         return false;
     }
+    entries_ = std::move(fresh.entries);
+    backing_ = Backing::File;
     logError(kTag, path + " is not a usable store (" + error + "); moved it to " + aside +
                        " and started a fresh store");
     return true;
 }
 
-bool KeyValueStore::openFile(const std::string& path, std::string& error, bool& damaged) {
+bool KeyValueStore::openFile(const std::string& path, Snapshot& loaded, std::string& error,
+                             Failure& failure) {
+    // A WAL beside the file is checked against what the file alone holds before it is trusted.
+    Snapshot fileAlone;
+    bool judgeLog =
+        nonEmptyFile(path) && nonEmptyFile(path + "-wal") && readDatabaseFileAlone(path, fileAlone);
+    if (openWritable(path, judgeLog ? &fileAlone : nullptr, loaded, error, failure)) return true;
+    if (failure != Failure::UntrustedLog) return false;
+    std::string aside;
+    if (!setLogAside(path, aside)) {
+        error = "its write-ahead log does not belong to it and cannot be set aside";
+        failure = Failure::Unreachable;
+        return false;
+    }
+    loaded = Snapshot();
+    if (!openWritable(path, nullptr, loaded, error, failure)) return false;
+    logError(kTag, path + "-wal does not belong to " + path +
+                       " (another store's, or an older one of this store); set it aside as " + aside +
+                       "-wal beside a copy of the database and kept what the database held");
+    return true;
+}
+
+bool KeyValueStore::openWritable(const std::string& path, const Snapshot* fileAlone, Snapshot& loaded,
+                                 std::string& error, Failure& failure) {
     auto fail = [&](int rc) {
         error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        damaged = meansDamaged(rc);
+        failure = meansDamaged(rc) ? Failure::Damaged : Failure::Unreachable;
         closeFile();
-        entries_.clear();
         return false;
     };
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
+    // Until the log is trusted, closing must not copy it into the file.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db_, 2000);
     // Everything that can reject the file only reads it, so a rejected file is moved aside unchanged.
-    std::string verdict;
-    rc = querySingleText("PRAGMA quick_check", verdict);
-    if (rc != SQLITE_OK) return fail(rc);
-    if (verdict != "ok") {
+    rc = readSnapshot(db_, loaded);
+    // Only what the pages say judges the log: a file out of reach now (a full disk) says nothing.
+    if (fileAlone && (rc == SQLITE_OK || meansDamaged(rc)) && !logBelongs(*fileAlone, loaded, rc)) {
         closeFile();
-        error = "integrity check: " + verdict;
-        damaged = true;
+        error = "its write-ahead log does not belong to it";
+        failure = Failure::UntrustedLog;
         return false;
     }
-    std::string tableCount;
-    rc = querySingleText("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'",
-                         tableCount);
-    if (rc == SQLITE_OK && tableCount != "0") rc = loadEntries();
     if (rc != SQLITE_OK) return fail(rc);
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
-        rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
+    if (loaded.integrity != "ok") {
+        closeFile();
+        error = "integrity check: " + loaded.integrity;
+        failure = Failure::Damaged;
+        return false;
     }
-    rc = prepareStatements();
+    rc = configureWritable(loaded);
     if (rc != SQLITE_OK) return fail(rc);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) fileId_ = {uint64_t(info.st_dev), uint64_t(info.st_ino)};
+    if (!checkpointsOnMainThread_)
+        checkpointer_ = std::make_unique<StoreCheckpointer>(path, syncEveryCommit_);
+    failure = Failure::None;
     return true;
 }
 
-int KeyValueStore::querySingleText(const char* sql, std::string& out) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(statement, 0);
-        out = text ? reinterpret_cast<const char*>(text) : "";
-        rc = SQLITE_OK;
-    }
-    sqlite3_finalize(statement);
-    return rc;
-}
-
-int KeyValueStore::prepareStatements() {
-    struct Wanted {
-        sqlite3_stmt** statement;
-        const char* sql;
-    };
-    for (Wanted w : {Wanted{&begin_, "BEGIN IMMEDIATE"}, Wanted{&commit_, "COMMIT"},
-                     Wanted{&rollback_, "ROLLBACK"}, Wanted{&upsert_, kUpsert}}) {
-        int rc = sqlite3_prepare_v3(db_, w.sql, -1, SQLITE_PREPARE_PERSISTENT, w.statement, nullptr);
+int KeyValueStore::configureWritable(Snapshot& loaded) {
+    const char* sync = syncEveryCommit_ ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+    const char* checkpoints =
+        checkpointsOnMainThread_ ? "PRAGMA wal_autocheckpoint=1000" : "PRAGMA wal_autocheckpoint=0";
+    for (const char* sql : {"PRAGMA journal_mode=WAL", sync, checkpoints, kSchema, kMetaSchema}) {
+        int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
-    return SQLITE_OK;
+    if (loaded.identity.empty()) {
+        // A new store, or one made before identities: give it one and put it in the file itself.
+        loaded.identity = newIdentity();
+        loaded.generation = std::max<int64_t>(loaded.generation, 0);
+        std::string sql = "INSERT OR REPLACE INTO meta(id, identity, generation) VALUES(1, '" +
+                          loaded.identity + "', " + std::to_string(loaded.generation) + ")";
+        int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        // Copied without syncing: only a log judged against a file without an identity is at
+        // stake, and a sync here would be paid by every new store.
+        sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_exec(db_, sync, nullptr, nullptr, nullptr);
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return prepareStatements();
 }
 
-int KeyValueStore::loadEntries() {
+int KeyValueStore::readSnapshot(sqlite3* db, Snapshot& out) {
+    int rc = querySingleText(db, "PRAGMA quick_check", out.integrity);
+    if (rc != SQLITE_OK || out.integrity != "ok") return rc;
+    if (hasTable(db, "meta", rc)) {
+        sqlite3_stmt* select = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT identity, generation FROM meta WHERE id = 1", -1, &select,
+                                nullptr);
+        if (rc != SQLITE_OK) return rc;
+        if ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+            const unsigned char* identity = sqlite3_column_text(select, 0);
+            out.identity = identity ? reinterpret_cast<const char*>(identity) : "";
+            out.generation = sqlite3_column_int64(select, 1);
+        }
+        sqlite3_finalize(select);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
+    if (!hasTable(db, "kv", rc)) return rc;
     sqlite3_stmt* select = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM kv", -1, &select, nullptr);
+    rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM kv", -1, &select, nullptr);
     if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
@@ -183,27 +310,88 @@ int KeyValueStore::loadEntries() {
         } else {
             continue;  // not a kind this version writes
         }
-        entries_[std::move(key)] = std::move(entry);
+        out.entries[std::move(key)] = std::move(entry);
     }
     sqlite3_finalize(select);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// The database file without its WAL: an immutable open reads the file's own pages only.
+bool KeyValueStore::readDatabaseFileAlone(const std::string& path, Snapshot& out) {
+    sqlite3* db = nullptr;
+    std::string uri = "file:" + path + "?immutable=1";
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) rc = readSnapshot(db, out);
+    sqlite3_close(db);
+    return rc == SQLITE_OK && out.integrity == "ok";
+}
+
+bool KeyValueStore::readWithoutWriting(const std::string& path, Snapshot& out) {
+    Snapshot fileAlone;
+    bool fileReadable = readDatabaseFileAlone(path, fileAlone);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) rc = readSnapshot(db, out);
+    sqlite3_close(db);
+    bool withLog = rc == SQLITE_OK && out.integrity == "ok";
+    if (withLog && (!fileReadable || logBelongs(fileAlone, out, SQLITE_OK))) return true;
+    // The WAL cannot be read here (no shared memory can be made in a read-only folder) or is not
+    // this store's: the file alone is the last checkpoint, far better than nothing.
+    if (!fileReadable) return false;
+    out = std::move(fileAlone);
+    return true;
+}
+
+bool KeyValueStore::logBelongs(const Snapshot& fileAlone, const Snapshot& withLog, int rc) {
+    if (rc != SQLITE_OK || withLog.integrity != "ok") return false;
+    if (fileAlone.identity.empty()) return true;  // made before identities: nothing to check against
+    return withLog.identity == fileAlone.identity && withLog.generation >= fileAlone.generation;
+}
+
+// Renames the WAL to "<path>.untrusted-log-<time>-wal" beside a copy of the database named
+// "<path>.untrusted-log-<time>", and drops the shared memory of the old log.
+bool KeyValueStore::setLogAside(const std::string& path, std::string& aside) {
+    aside = asideName(path, "untrusted-log");
+    if (std::rename((path + "-wal").c_str(), (aside + "-wal").c_str()) != 0) return false;
+    std::error_code ec;
+    std::filesystem::copy_file(path, aside, ec);  // for a look later; the log is what matters
+    std::filesystem::remove(path + "-shm", ec);
+    return true;
+}
+
+int KeyValueStore::prepareStatements() {
+    struct Wanted {
+        sqlite3_stmt** statement;
+        const char* sql;
+    };
+    for (Wanted w : {Wanted{&begin_, "BEGIN IMMEDIATE"}, Wanted{&commit_, "COMMIT"},
+                     Wanted{&rollback_, "ROLLBACK"}, Wanted{&upsert_, kUpsert},
+                     Wanted{&nextGeneration_, "UPDATE meta SET generation = generation + 1 WHERE id = 1"}}) {
+        int rc = sqlite3_prepare_v3(db_, w.sql, -1, SQLITE_PREPARE_PERSISTENT, w.statement, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
 void KeyValueStore::closeFile() {
-    for (sqlite3_stmt** statement : {&begin_, &commit_, &rollback_, &upsert_}) {
+    checkpointer_.reset();
+    for (sqlite3_stmt** statement : {&begin_, &commit_, &rollback_, &upsert_, &nextGeneration_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
     sqlite3_close(db_);
     db_ = nullptr;
+    fileId_ = logId_ = FileId();
+    commitsSinceNudge_ = 0;
 }
 
 void KeyValueStore::close() {
-    if (db_) flush();
+    if (!dirty_.empty()) flush();  // a last try, also for a file that could not be written so far
     closeFile();
     entries_.clear();
     dirty_.clear();
     path_.clear();
+    backing_ = Backing::Detached;
     openAttempted_ = false;
     lastFlushFailed_ = false;
 }
@@ -276,16 +464,81 @@ std::vector<KeyValueStore::Item> KeyValueStore::items() {
 
 bool KeyValueStore::flush() {
     if (dirty_.empty()) return true;
-    if (!db_) return false;
+    if (!db_ && !reattach()) return false;
     std::string error = writeDirty();
+    if (error.empty() && !stillAtPath()) {
+        detach("the file was replaced or removed while the store had it open");
+        return false;
+    }
     if (!error.empty()) {
         if (!lastFlushFailed_) logError(kTag, "cannot write " + path_ + ": " + error);
         lastFlushFailed_ = true;
         return false;
     }
+    if (logId_ == FileId()) {
+        // The log exists from the first commit on; later commits must go to this same one.
+        struct stat info {};
+        if (::stat((path_ + "-wal").c_str(), &info) == 0)
+            logId_ = {uint64_t(info.st_dev), uint64_t(info.st_ino)};
+    }
+    if (lastFlushFailed_ || backing_ != Backing::File) logWarning(kTag, "writing " + path_ + " again");
     lastFlushFailed_ = false;
+    backing_ = Backing::File;
     dirty_.clear();
+    if (++commitsSinceNudge_ >= kCommitsPerCheckpoint) {
+        commitsSinceNudge_ = 0;
+        if (checkpointer_) checkpointer_->nudge();
+    }
     return true;
+}
+
+// The commit went to the files opened at the start; it only counts if they are still the ones at
+// the path (a file replaced by another, or by a folder, takes the commit with it).
+bool KeyValueStore::stillAtPath() const {
+    auto same = [](const std::string& path, const FileId& id) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+               FileId{uint64_t(info.st_dev), uint64_t(info.st_ino)} == id;
+    };
+    return same(path_, fileId_) && (logId_ == FileId() || same(path_ + "-wal", logId_));
+}
+
+void KeyValueStore::detach(const std::string& why) {
+    if (!lastFlushFailed_) {
+        logError(kTag, "cannot write " + path_ + ": " + why +
+                           "; keeping values in memory and trying to write at each flush");
+    }
+    lastFlushFailed_ = true;
+    // Closing must neither copy into nor delete what is at the path now.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    closeFile();
+    backing_ = Backing::Detached;
+    // Whatever is at the path now lacks this run's values: all of them go there when it can be used.
+    for (const auto& [key, entry] : entries_) dirty_.insert(key);
+}
+
+// Tries to get a writable file back at the path. A file read at launch gets the keys changed since;
+// a file that was missing or went away gets every key.
+bool KeyValueStore::reattach() {
+    if (backing_ == Backing::Unreadable || path_.empty()) return false;
+    Snapshot onDisk;
+    std::string error;
+    Failure failure = Failure::None;
+    if (!openFile(path_, onDisk, error, failure)) return false;
+    if (backing_ == Backing::Detached) {
+        for (const auto& [key, entry] : entries_) dirty_.insert(key);
+    } else {
+        // What could only be read in part at launch (the file without its log) is read whole now;
+        // the keys this run changed win.
+        for (auto& [key, entry] : onDisk.entries) {
+            if (!dirty_.count(key)) entries_[key] = std::move(entry);
+        }
+    }
+    return true;
+}
+
+int KeyValueStore::completedCheckpoints() const {
+    return checkpointer_ ? checkpointer_->completed() : 0;
 }
 
 std::string KeyValueStore::writeDirty() {
@@ -307,6 +560,7 @@ std::string KeyValueStore::writeDirty() {
         }
         if (!stepDone(upsert_)) return abandon();
     }
+    if (!stepDone(nextGeneration_)) return abandon();
     if (!stepDone(commit_)) return abandon();
     return "";
 }

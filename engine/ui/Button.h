@@ -22,7 +22,9 @@ class Button : public Widget {
     void loadTextureNormal(const std::string& file);
     void loadTexturePressed(const std::string& file);
     void loadTextureDisabled(const std::string& file);
+    // Where each image was found; "" for one that was not given or could not be read.
     const std::string& getNormalFile() const { return normal_.fullPath; }
+    const std::string& getPressedFile() const { return pressed_.fullPath; }
     // The image file drawn now, for the state the button is in.
     const std::string& getCurrentImagePath() const;
 

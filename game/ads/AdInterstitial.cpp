@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Director.h"
+#include "engine/core/Event.h"
 #include "engine/services/Settings.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/sdk/InterstitialModule.h"
@@ -14,11 +15,11 @@ std::unique_ptr<AdInterstitial>& instance() {
     return interstitial;
 }
 
-vl::EventDispatcher* events() {
-    return vl::Director::getInstance()->getEventDispatcher();
+std::string setting(const char* key) {
+    return vl::Settings::getInstance().getString(key);
 }
 
-// The ad's orientations in the SDK's codes: portrait, then landscape.
+// The SDK's orientation codes: portrait, then landscape.
 const std::vector<int> kOrientations = {1, 0};
 
 }  // namespace
@@ -33,16 +34,21 @@ void AdInterstitial::destroyInstance() {
 }
 
 AdInterstitial::AdInterstitial() {
-    const vl::Settings& settings = vl::Settings::getInstance();
-    NendInterstitialModule::createNADInterstitial(settings.getString("nend_interstitial_api_key"),
-                                                  settings.getString("nend_interstitial_spot_id"));
+    NendInterstitialModule::createNADInterstitial(setting(kNendApiKeySetting), setting(kNendSpotIdSetting));
     NendInterstitialModule::setSupportedOrientations(kOrientations);
-    events()->addCustomEventListener(NendInterstitialModule::kLoadResultEvent, [](vl::EventCustom*) {});
+    listenTo(NendInterstitialModule::kLoadResultEvent);
 }
 
 AdInterstitial::~AdInterstitial() {
-    events()->removeCustomEventListeners(NendInterstitialModule::kLoadResultEvent);
-    events()->removeCustomEventListeners(NendInterstitialModule::kShowResultEvent);
+    vl::EventDispatcher* dispatcher = vl::Director::getInstance()->getEventDispatcher();
+    // Only our own listeners go: others may listen for the same events.
+    for (const auto& listener : listeners) dispatcher->removeEventListener(listener.get());
+}
+
+// The network's reports are not acted on; the listener only takes them.
+void AdInterstitial::listenTo(const char* event) {
+    listeners.emplace_back(vl::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        event, [](vl::EventCustom*) {}));
 }
 
 std::string AdInterstitial::choiceInterstitialAd() const {
@@ -52,11 +58,17 @@ std::string AdInterstitial::choiceInterstitialAd() const {
 bool AdInterstitial::showInterstitialAd() {
     const std::string name = choiceInterstitialAd();
     if (name.empty()) return false;
-    if (name == kNend) {
-        NendInterstitialModule::showNADInterstitialView();
-        events()->addCustomEventListener(NendInterstitialModule::kShowResultEvent, [](vl::EventCustom*) {});
-    } else if (name == kIMobile) {
-        IMobileModule::showAdForSpotId(vl::Settings::getInstance().getString("imobile_spot_id"));
-    }
+    if (name == kNend)
+        showNend();
+    else if (name == kIMobile)
+        IMobileModule::showAdForSpotId(setting(kIMobileSpotIdSetting));
     return true;
+}
+
+// One show-result listener serves every request: a listener per request would only pile up.
+void AdInterstitial::showNend() {
+    NendInterstitialModule::showNADInterstitialView();
+    if (listensToShowResults) return;
+    listenTo(NendInterstitialModule::kShowResultEvent);
+    listensToShowResults = true;
 }

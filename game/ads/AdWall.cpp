@@ -1,5 +1,6 @@
 #include "game/ads/AdWall.h"
 
+#include <cctype>
 #include <memory>
 
 #include "engine/core/Director.h"
@@ -14,8 +15,25 @@ std::unique_ptr<AdWall>& instance() {
     return wall;
 }
 
-const vl::Settings& settings() {
-    return vl::Settings::getInstance();
+std::string setting(const char* key) {
+    return vl::Settings::getInstance().getString(key);
+}
+
+// The key goes into a query: anything but the unreserved characters is escaped, so a bad setting
+// cannot add members to the query.
+std::string queryValue(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            escaped += static_cast<char>(c);
+        } else {
+            escaped += '%';
+            escaped += kHex[c >> 4];
+            escaped += kHex[c & 15];
+        }
+    }
+    return escaped;
 }
 
 }  // namespace
@@ -29,13 +47,15 @@ void AdWall::destroyInstance() {
     instance().reset();
 }
 
-std::string AdWall::applipromotionUrl() {
-    return settings().getString("applipromotion_wall_host") +
-           "/v2h/wall?ak=" + settings().getString("applipromotion_wall_key") + "&os=android";
+std::string AdWall::adcropsUrl() {
+    return setting("server_base") + kAdcropsPath;
 }
 
-std::string AdWall::adcropsUrl() {
-    return settings().getString("server_base") + kAdcropsPath;
+std::string AdWall::applipromotionUrl() {
+    std::string host = setting(kApplipromotionHostSetting);
+    if (host.find("://") == std::string::npos) host = "https://" + host;
+    return host + kApplipromotionPath + "?ak=" + queryValue(setting(kApplipromotionKeySetting)) +
+           "&os=android";
 }
 
 std::string AdWall::choiceWallAd() const {
@@ -44,7 +64,7 @@ std::string AdWall::choiceWallAd() const {
 
 bool AdWall::showWallAd(vl::Node* node) {
     const std::string name = choiceWallAd();
-    if (name.empty()) return false;
+    if (name.empty() || !node) return false;
     if (name == kApplipromotion)
         showWallAdUrl(node, applipromotionUrl());
     else if (name == kAdcrops)
@@ -53,21 +73,25 @@ bool AdWall::showWallAd(vl::Node* node) {
 }
 
 void AdWall::showWallAdUrl(vl::Node* node, const std::string& url) {
-    if (!node) return;
+    if (!node || node->getChildByName(kWallName)) return;
     vl::WebView* wall = vl::WebView::create();
-    if (!wall) return;
+    if (!wall) return;  // no web view on this platform: the screen stays as it was
     wall->setContentSize(vl::Director::getInstance()->getVisibleSize());
     wall->setAnchorPoint(vl::Vec2(0, 0));
     wall->setPosition(vl::Vec2(0, 0));
+    listenToPage(wall, url);
     wall->loadURL(url);
     wall->setScrollEnabled(true);
-    // Only the page that was asked for gets the close button; pages it opens inside the wall do not.
-    wall->setOnDidFinishLoading([url](vl::WebView* view, const std::string& loaded) {
-        if (loaded == url) view->evaluateJS(kCloseButtonScript);
+    node->addChild(wall, kWallZOrder, kWallName);
+}
+
+// Only the page the wall was opened with has the close button; pages reached from it get no script.
+void AdWall::listenToPage(vl::WebView* wall, const std::string& url) {
+    wall->setOnDidFinishLoading([url](vl::WebView* sender, const std::string& loaded) {
+        if (loaded == url) sender->evaluateJS(kCloseButtonScript);
     });
     wall->setJavascriptInterfaceScheme(kScheme);
-    wall->setOnJSCallback([](vl::WebView* view, const std::string& called) {
-        if (called == kCloseUrl) view->removeFromParent();
+    wall->setOnJSCallback([](vl::WebView* sender, const std::string& call) {
+        if (call == kCloseUrl) sender->removeFromParentAndCleanup(true);
     });
-    node->addChild(wall, kWallZOrder, kWallName);
 }

@@ -4,9 +4,9 @@
 #include "game/ads/AdMovie.h"
 #include "game/ads/AdWall.h"
 
-// The reward movies and the interstitial prepare their networks now.
+// Each network starts preparing now, while the documents download.
 void SplashAds::createAdSingletons() {
-    AdMovie::getInstance();
     AdInterstitial::getInstance();
     AdWall::getInstance();
+    AdMovie::getInstance();
 }

@@ -2,7 +2,6 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "game/ads/AdInterstitial.h"
@@ -10,7 +9,10 @@
 #include "game/ads/AdMovie.h"
 #include "game/ads/AdWall.h"
 #include "game/bonus/Bonus.h"
+#include "game/bonus/BounsScene.h"
 #include "game/bonus/CustomDialog.h"
+#include "game/bonus/ReviewPlease.h"
+#include "game/bonus/ShareUtils.h"
 #include "game/main/MainScene.h"
 #include "game/main/Tutorial.h"
 #include "game/rules/ExpManager.h"
@@ -356,31 +358,27 @@ void MainMenuFlow::onKeyReleased(vl::KeyCode code) {
     if (screen.getStatus() == MainScene::kStatusIdle) vl::Director::getInstance()->end();
 }
 
-// ---- Screens of other subsystems, filled when they are built ----
+// ---- Screens of other subsystems ----
 
-namespace {
-bool pushScreen(vl::Scene* screen) {
-    if (!screen) return false;
-    vl::Director::getInstance()->pushScene(screen);
+bool MainMenuFlow::openBonusScreen() {
+    BounsScene* bonus = BounsScene::create();
+    if (!bonus) return false;
+    vl::Director::getInstance()->pushScene(bonus);
     return true;
 }
 
-bool notThereYet(const std::string& what) {
-    vl::log(vl::LogLevel::Info, MainMenuFlow::kLaterLogTag, what + ": not there yet");
-    return false;
-}
-}  // namespace
-
-bool MainMenuFlow::openBonusScreen() {
-    return notThereYet("bonus screen");
-}
-
 bool MainMenuFlow::openSettingScreen() {
-    return pushScreen(SettingScene::create());
+    SettingScene* settings = SettingScene::create();
+    if (!settings) return false;
+    vl::Director::getInstance()->pushScene(settings);
+    return true;
 }
 
 bool MainMenuFlow::openWebPage(const std::string& title, const std::string& url) {
-    return pushScreen(WebViewScene::createWithUrl(title, url));
+    WebViewScene* page = WebViewScene::createWithUrl(title, url);
+    if (!page) return false;
+    vl::Director::getInstance()->pushScene(page);
+    return true;
 }
 
 bool MainMenuFlow::showWallAd() {
@@ -391,10 +389,12 @@ bool MainMenuFlow::showInterstitialAd() {
     return AdInterstitial::getInstance()->showInterstitialAd();
 }
 
-bool MainMenuFlow::openShareDialog(const IncentiveCallback&) {
-    return notThereYet("share dialog");
+bool MainMenuFlow::openShareDialog(const IncentiveCallback& callback) {
+    ShareUtils::showShareDialog(&screen, callback);
+    return true;
 }
 
 bool MainMenuFlow::review() {
-    return notThereYet("store review");
+    ReviewPlease::review();
+    return true;
 }

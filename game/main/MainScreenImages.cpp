@@ -42,10 +42,19 @@ std::string chapterPicture() {
     return UserData::getInstance()->getCurrentStory() > 10 ? "main_story_10_2.png" : "main_story_10.png";
 }
 
+// The tutorials that the opening puts over the screen, once the prologue has been read.
+void addDueTutorials(std::vector<std::string>& names) {
+    UserData* store = UserData::getInstance();
+    if (!store->getPrologueReadedFlag()) return;
+    if (!store->getTutorial1EndFlag()) names.push_back("tutorial_1.png");
+    if (!store->getTutorial5EndFlag() && store->getReleaseChapter(1)) names.push_back("tutorial_5.png");
+}
+
 }  // namespace
 
 std::vector<std::string> mainScreenImages() {
     std::vector<std::string> names(std::begin(kFixedImages), std::end(kFixedImages));
     names.push_back(chapterPicture());
+    addDueTutorials(names);
     return names;
 }

@@ -2,6 +2,11 @@
 // The five one-time tutorial pictures of the main screen. `showTutorial` puts one overlay on a node;
 // an instance is the main screen's tutorial flow, owned by its MainScene, which runs its checks at
 // the steps named below. It holds the time since the last overlay was shown.
+//
+// Each tutorial is shown once per player: its flag is stored before its overlay goes up, so leaving
+// the app with the overlay up does not show it again. An overlay takes every touch on the screen
+// until a touch ends after it has been up for more than a second; the back key leaves it alone.
+// When two are due at once both are added, and the later one waits hidden until the first goes.
 #include <functional>
 
 namespace vl {
@@ -11,6 +16,12 @@ class MainScene;
 
 class Tutorial {
   public:
+    static constexpr const char* kLayerName = "tag_tutorial_layer";
+    static constexpr int kLayerZOrder = 200;
+    static constexpr const char* kScreenName = "チュートリアル画面";
+    // An overlay stays for touches that end within this many seconds of its showing.
+    static constexpr float kMinShowSeconds = 1.0f;
+
     // The overlay of `kind` (1 to 5) on `node`; `callback` runs each time a touch on it ends.
     static void showTutorial(vl::Node* node, int kind, const std::function<void()>& callback);
 
@@ -35,5 +46,8 @@ class Tutorial {
     MainScene& screen;
 
   private:
+    // Stores the flag of `kind`, restarts the show time and puts the overlay on the screen.
+    void show(int kind);
+
     float tutorialShowTime = 0;
 };

@@ -74,6 +74,7 @@ void ExpManager::install(ExpTable table) {
     storyCountList = std::move(table.storyCounts);
     chapterTextList = std::move(table.chapterTexts);
     titleList = std::move(table.titles);
+    UserData::setTableLimits(storyCountList, chapterExpList, heartList);
 }
 
 bool ExpManager::isStoryEnd() const {

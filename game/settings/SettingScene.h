@@ -1,8 +1,8 @@
 #pragma once
-// The settings screen: a short menu on the paper frame (staff roll, share, gift code) and the
-// gift-code dialog, whose right code grants the timed tap doubling once per installation. In
-// camouflage mode the gift-code button is left out. Pushed over the main screen; leaves by popping.
-#include <functional>
+// The settings screen: the staff roll, a share, and gift codes, on the shared screen look. Pushed over
+// the main screen; the home button or the back key pops it. A gift code is judged by exact,
+// case-sensitive comparison with the five configured codes: the first grants tap x2 once per player,
+// and after one redemption every configured code answers that it was used.
 #include <string>
 #include <vector>
 
@@ -19,43 +19,49 @@ class SettingScene : public vl::Scene, public vl::TextFieldDelegate {
     static constexpr const char* kStaffRollButtonName = "tag_setting_staff";
     static constexpr const char* kShareButtonName = "tag_setting_share";
     static constexpr const char* kGiftCodeButtonName = "tag_setting_code";
+    // The gift-code dialog and its children.
     static constexpr const char* kCodeDialogName = "input_code_dialog";
+    static constexpr const char* kCodePanelName = "tag_code_panel";
+    static constexpr const char* kCodeTitleName = "tag_code_title";
     static constexpr const char* kCodeFieldName = "tag_code_field";
     static constexpr const char* kCodeCancelName = "tag_code_cancel";
-    static constexpr const char* kCodeOkName = "tag_code_ok";
-    static constexpr const char* kCodeDialogTitle = "ギフトコード入力";
-    static constexpr const char* kAlreadyUsed = "既に使用済のコードです";
-    static constexpr const char* kWrongCode = "コードが間違っています";
-    static constexpr const char* kStaffRollTitle = "スタッフロール";
-    static constexpr const char* kStaffRollPath = "/velinora/other/staffloal.html";
+    static constexpr const char* kCodeOKName = "tag_code_ok";
+    static constexpr const char* kCodeTitle = "ギフトコード入力";
+    static constexpr const char* kUsedCodeText = "既に使用済のコードです";
+    static constexpr const char* kWrongCodeText = "コードが間違っています";
     static constexpr int kGiftCodeCount = 5;
+    // Settings keys of the codes: "gift_code_1" (the one that grants) to "gift_code_5".
+    static constexpr const char* kGiftCodeSettingPrefix = "gift_code_";
 
+    // Null when building fails. The caller pushes the scene.
     static SettingScene* create();
     bool init() override;
+
+    // The configured codes in order; a code that is not configured is "" and matches nothing.
+    static std::vector<std::string> giftCodes();
+
+    // Each acts on touch ended only.
+    void onClickStaffRoll(vl::Ref* sender, vl::Widget::TouchEventType type);
+    void onClickShare(vl::Ref* sender, vl::Widget::TouchEventType type);
+    void onClickInputCode(vl::Ref* sender, vl::Widget::TouchEventType type);
 
     vl::Button* createSceneEndButton();
     vl::Button* createSettingCellButton(const std::string& normal, const std::string& pressed,
                                         const vl::Widget::TouchCallback& handler);
 
-    void onClickStaffRoll(vl::Ref* sender, vl::Widget::TouchEventType type);
-    void onClickShare(vl::Ref* sender, vl::Widget::TouchEventType type);
-    void onClickInputCode(vl::Ref* sender, vl::Widget::TouchEventType type);
-
-    // False when `code` is one of the configured codes and a code was already redeemed here.
-    bool checkGiftCodeInputEnable(const std::string& code) const;
-    // Judges `code` exactly as typed and shows the answer.
+    // False when `code` is one of the configured codes and a code has already been redeemed.
+    bool checkGiftCodeInputEnable(const std::string& code);
+    // Judges `code` and shows the answer; grants tap x2 for the first configured code.
     void inputCodeCheck(const std::string& code);
 
     void onKeyReleased(vl::KeyCode code, vl::Event* event);
 
-    // The configured gift codes ("gift_code_1" .. "gift_code_5" of the settings).
-    static std::vector<std::string> giftCodes();
-
-  protected:
-    // The share on Twitter, with no reward; filled by the share subsystem (until then it logs).
-    virtual void shareOnTwitter();
-
   private:
-    void addMenu();
+    bool leaving = false;
+
+    void buildMenu();
     void showCodeDialog();
+    void closeCodeDialog();
+    void registerKeyListener();
+    void leave();
 };

@@ -6,27 +6,32 @@
 #include "game/ads/AdWall.h"
 #include "game/ads/sdk/AdColonyAgent.h"
 #include "game/ads/sdk/InterstitialModule.h"
+#include "game/bonus/ShareUtils.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/AppInfo.h"
 #include "game/shell/InterstitialSpot.h"
 #include "game/shell/LaunchLeaveTime.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/UserData.h"
 
 void resetGameState() {
     ExpManager::getInstance()->reset();
     HPManager::getInstance()->reset();
     SoundManager::getInstance()->reset();
     AppInfo::createAppInfo("");
+    UserData::forgetRepairs();
     LaunchLeaveTime::forget();
     AdManager::getInstance()->clear();
     // Made again, with its set-up, on next use; its subscriptions went with the director's reset.
     AdMovie::destroyInstance();
-    AdInterstitial::destroyInstance();
-    AdWall::destroyInstance();
+    ShareUtils::forgetPendingShares();
     // The ad SDK modules and the interstitial spot's registrar, which a platform installs.
     AdColonyAgent::setInstance(nullptr);
     NendInterstitialModule::setModule(nullptr);
     IMobileModule::setModule(nullptr);
     InterstitialSpot::setRegistrar(nullptr);
+    // Made again on next use; the interstitial then prepares nend afresh.
+    AdInterstitial::destroyInstance();
+    AdWall::destroyInstance();
 }

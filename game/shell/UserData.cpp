@@ -1,14 +1,67 @@
 #include "game/shell/UserData.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <set>
 
+#include "engine/core/Log.h"
 #include "engine/services/KeyValueStore.h"
+#include "game/rules/ExpTable.h"
 
 namespace {
 vl::KeyValueStore& store() {
     return vl::KeyValueStore::getInstance();
 }
+
+// Times stay a year short of the 32-bit end, so adding days or a year to one never overflows.
+constexpr int kLatestTime = INT_MAX - 366 * 86400;
+constexpr int kLastChapter = ExpTable::kChapterCount - 1;
+// allStoryRelease() stores 11 whatever the table says.
+constexpr int kAllReleasedStory = 11;
+
+struct TableLimits {
+    std::vector<int> storyCounts, chapterExps, hearts;
+};
+TableLimits& limits() {
+    static TableLimits table;
+    return table;
+}
+
+// Keys whose repair has been logged in this process.
+std::set<std::string>& repairedKeys() {
+    static std::set<std::string> keys;
+    return keys;
+}
+
+int largestStory(int chapter) {
+    const std::vector<int>& counts = limits().storyCounts;
+    if (chapter < 0 || chapter >= static_cast<int>(counts.size())) return ExpTable::kMaxStoriesPerChapter + 1;
+    // The final release of the last chapter counts one past its stories.
+    return chapter == kLastChapter ? std::max(counts[chapter] + 1, kAllReleasedStory) : counts[chapter];
+}
+
+int largestExp(int chapter) {
+    const std::vector<int>& exps = limits().chapterExps;
+    return chapter >= 0 && chapter < static_cast<int>(exps.size()) ? exps[chapter] : INT_MAX;
+}
+
+// Twice the largest gauge of any chapter: the doubled cap.
+int largestHP() {
+    long long largest = *std::max_element(ExpTable::kVersion1Hearts.begin(), ExpTable::kVersion1Hearts.end());
+    for (int heart : limits().hearts) largest = std::max<long long>(largest, heart);
+    return static_cast<int>(std::min<long long>(largest * 2, INT_MAX));
+}
 }  // namespace
+
+void UserData::forgetRepairs() {
+    repairedKeys().clear();
+}
+
+void UserData::setTableLimits(const std::vector<int>& storyCounts, const std::vector<int>& chapterExps,
+                              const std::vector<int>& hearts) {
+    limits() = {storyCounts, chapterExps, hearts};
+}
 
 UserData* UserData::getInstance() {
     static UserData instance;
@@ -18,8 +71,17 @@ UserData* UserData::getInstance() {
 bool UserData::readBool(const std::string& key, bool fallback) {
     return store().getBool(key, fallback);
 }
-int UserData::readInt(const std::string& key, int fallback) {
-    return store().getInt(key, fallback);
+int UserData::readInt(const std::string& key, int fallback, Range range) {
+    int stored = store().getInt(key, fallback);
+    if (range.neverStored && stored == -1) return stored;
+    int read = std::clamp(stored, range.min, range.max);
+    // A time before the epoch is "before anything happened": that is "never" for a time that has it.
+    if (range.belowIsNever && stored < range.min) read = -1;
+    if (read != stored && repairedKeys().insert(key).second) {
+        vl::logWarning("UserData", "stored " + key + " " + std::to_string(stored) +
+                                       " is out of range; read as " + std::to_string(read));
+    }
+    return read;
 }
 std::string UserData::readString(const std::string& key) {
     return store().getString(key, "");
@@ -71,42 +133,42 @@ void UserData::setGiftCodeInputCode(const std::string& code) {
 }
 
 int UserData::getCurrentChapter() {
-    return readInt("current_chapter", 0);
+    return readInt("current_chapter", 0, {0, kLastChapter});
 }
 void UserData::setCurrentChapter(int chapter) {
     writeInt("current_chapter", chapter);
 }
 
 int UserData::getCurrentStory() {
-    return readInt("current_story_number", 1);
+    return readInt("current_story_number", 1, {0, largestStory(getCurrentChapter())});
 }
 void UserData::setCurrentStory(int story) {
     writeInt("current_story_number", story);
 }
 
 int UserData::getAppLeavetime() {
-    return readInt("app_leave_time", 0);
+    return readInt("app_leave_time", 0, {0, kLatestTime});
 }
 void UserData::setAppLeaveTime(int seconds) {
     writeInt("app_leave_time", seconds);
 }
 
 int UserData::getCurrentExp() {
-    return readInt("current_exp", 0);
+    return readInt("current_exp", 0, {0, largestExp(getCurrentChapter())});
 }
 void UserData::setCurrentExp(int exp) {
     writeInt("current_exp", exp);
 }
 
 int UserData::getCurrentHP() {
-    return readInt("current_hp", -1);
+    return readInt("current_hp", -1, {0, largestHP(), true});
 }
 void UserData::setCurrentHP(int hp) {
     writeInt("current_hp", hp);
 }
 
 int UserData::getPreShareTime() {
-    return readInt("pre_share_time", -1);
+    return readInt("pre_share_time", -1, {0, kLatestTime, true, true});
 }
 void UserData::setPreShareTime(int seconds) {
     writeInt("pre_share_time", seconds);
@@ -127,7 +189,7 @@ void UserData::setReleaseHP2Endless(bool value) {
 }
 
 int UserData::getReleaseHP2Time() {
-    return readInt("release_hp_2_time", -1);
+    return readInt("release_hp_2_time", -1, {0, kLatestTime, true, true});
 }
 void UserData::setReleaseHP2Time(int seconds) {
     writeInt("release_hp_2_time", seconds);
@@ -148,7 +210,7 @@ void UserData::setReleaseTap2Endless(bool value) {
 }
 
 int UserData::getReleaseTap2Time() {
-    return readInt("release_tap_2_time", -1);
+    return readInt("release_tap_2_time", -1, {0, kLatestTime, true, true});
 }
 void UserData::setReleaseTap2Time(int seconds) {
     writeInt("release_tap_2_time", seconds);
@@ -218,7 +280,7 @@ void UserData::setStar5ReviewEndFlag(bool value) {
 }
 
 int UserData::getStar5ReviewPreTime() {
-    return readInt("star5_review_pre_time", -1);
+    return readInt("star5_review_pre_time", -1, {0, kLatestTime, true, true});
 }
 void UserData::setStar5ReviewPreTime(int seconds) {
     writeInt("star5_review_pre_time", seconds);

@@ -2,7 +2,13 @@
 // The player's progress and settings between runs: a stateless facade over the engine's key-value
 // store. Every getter reads one fixed key with its fixed default; every setter writes the key and
 // flushes before it returns, so nothing is lost when the process is killed right after.
+//
+// What the store gives back is outside input: every number is read within its valid range (a
+// chapter 0..9, a story number within its chapter, HP 0 up to the largest gauge, times from the
+// epoch to well before the 32-bit end), with the "never stored" -1 kept where a key has one. A
+// value outside is read as the nearest valid one, and the repair is logged once per key.
 #include <string>
+#include <vector>
 
 class UserData {
   public:
@@ -80,6 +86,14 @@ class UserData {
     bool getAppVersion2();
     void setAppVersion2(bool value);
 
+    // The bounds of the exp table in use, within which the story number, the exp and the HP are
+    // read. Without a table (empty lists) they are read within the widest bounds a table may have.
+    static void setTableLimits(const std::vector<int>& storyCounts, const std::vector<int>& chapterExps,
+                               const std::vector<int>& hearts);
+
+    // Logs the next repair of every key again (tests).
+    static void forgetRepairs();
+
     // The formatted release keys ("formatter_release_chapter_3", "formatter_release_chapter_story_0_2").
     static std::string releaseChapterKey(int chapter);
     static std::string releaseChapterStoryKey(int chapter, int story);
@@ -87,7 +101,13 @@ class UserData {
   private:
     UserData() = default;
     bool readBool(const std::string& key, bool fallback);
-    int readInt(const std::string& key, int fallback);
+    struct Range {
+        int min;
+        int max;
+        bool neverStored = false;   // -1 means "never stored" and is read as such
+        bool belowIsNever = false;  // a time before the epoch reads as "never"
+    };
+    int readInt(const std::string& key, int fallback, Range range);
     std::string readString(const std::string& key);
     void writeBool(const std::string& key, bool value);
     void writeInt(const std::string& key, int value);

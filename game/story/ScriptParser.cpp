@@ -26,11 +26,10 @@ bool containsByte(std::string_view line, char c) {
     return std::memchr(line.data(), c, line.size()) != nullptr;
 }
 
-// The object must open the line (JSON white space aside); whatever follows its closing brace is ignored,
-// which is how the JSON reader treats trailing bytes.
+// The object must open the line (JSON white space aside); whatever follows its closing brace is ignored.
 bool readObject(std::string_view line, picojson::value& out, std::string& error) {
     std::string why;
-    if (!vl::parseJson(std::string(line), out, &why)) {
+    if (!vl::parseJsonPrefix(std::string(line), out, &why)) {
         error = "invalid JSON (" + why + ")";
         return false;
     }

@@ -1,5 +1,5 @@
-// The ad wall (a full-screen page closed through the script interface), the interstitial networks
-// drawn from the ad configuration, and the exit dialog's two bridge calls.
+// The interstitial and the ad wall: the network each ad configuration picks, nend's preparation at
+// start, the wall's page with its close button, and the page's calls back to the wall.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,171 +7,261 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/java/DesktopJavaBridge.h"
+#include "engine/core/Event.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/Random.h"
+#include "engine/services/ScriptedHttpTransport.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/WebView.h"
 #include "game/ads/AdInterstitial.h"
+#include "game/ads/AdManager.h"
 #include "game/ads/AdWall.h"
-#include "game/ads/EndAdDialog.h"
 #include "game/ads/MemoriesAds.h"
-#include "game/ads/SplashAds.h"
 #include "game/ads/sdk/InterstitialModule.h"
-#include "game/bridge/BridgeClasses.h"
-#include "tests/main/IncentivesFixture.h"
+#include "game/shell/SplashScene.h"
+#include "tests/shell/GameFixture.h"
 
 namespace {
 
-using vl::HeadlessWebView;
+// An ad configuration with the given "interstitial" and "wall" members.
+std::string adDocument(const std::string& interstitial, const std::string& wall) {
+    return R"({"camouflage": false, "icon_wall_camo": false, "banner": {}, "icon": {}, "movie": {},
+               "interstitial": {)" +
+           interstitial + R"(}, "wall": {)" + wall + "}}";
+}
 
-// What an interstitial network's module was asked.
-struct Calls {
-    std::vector<std::string> registered, shown;
-};
+// A network's module that writes down what the game asks of it.
 class RecordingModule : public InterstitialModule {
   public:
-    explicit RecordingModule(Calls& calls) : calls_(calls) {}
+    RecordingModule(std::string network, std::vector<std::string>& calls)
+        : network(std::move(network)), calls(calls) {}
     void registerSpot(const std::string& spotId, const std::vector<std::string>& keys) override {
-        calls_.registered.push_back(spotId + (keys.empty() ? "" : ":" + keys.front()));
+        std::string call = network + " register " + spotId;
+        for (const std::string& key : keys) call += " " + key;
+        calls.push_back(call);
     }
-    void show(const std::string& spotId) override { calls_.shown.push_back(spotId); }
+    void show(const std::string& spotId) override { calls.push_back(network + " show " + spotId); }
 
   private:
-    Calls& calls_;
+    std::string network;
+    std::vector<std::string>& calls;
 };
 
-std::string adDocument(const std::string& interstitial, const std::string& wall, bool camouflage = false) {
-    return std::string(R"({"camouflage": )") + (camouflage ? "true" : "false") +
-           R"(, "icon_wall_camo": false, "banner": {"webview": 1}, "icon": {}, "interstitial": {)" +
-           interstitial + R"(}, "wall": {)" + wall + R"(}, "movie": {}})";
-}
-
-class WallTest : public maintest::IncentivesTest {
+class WallAndInterstitialTest : public vltest::GameFixture {
   protected:
     void SetUp() override {
-        IncentivesTest::SetUp();
-        useAds("", R"("adcrops": 1)");
+        GameFixture::SetUp();
+        useShippedAssets();
+        auto* director = vl::Director::getInstance();
+        director->setView(vl::View::createDesktop("wall ads"));
+        director->getView()->setDesignResolutionSize(640, 1136, vl::ResolutionPolicy::NoBorder);
+        scene_ = vl::Scene::create();
+        director->runWithScene(scene_);
+        harness_->frame();
+        NendInterstitialModule::setModule(std::make_unique<RecordingModule>("nend", calls_));
+        IMobileModule::setModule(std::make_unique<RecordingModule>("imobile", calls_));
+        vl::Random::seed(11);
     }
-    void useAds(const std::string& interstitial, const std::string& wall) {
-        adDocument_ = adDocument(interstitial, wall);
-        ASSERT_TRUE(AdManager::getInstance()->parse(adDocument_));
+    void TearDown() override {
+        vl::HttpClient::getInstance().setTransport(nullptr);
+        GameFixture::TearDown();
     }
-    vl::WebView* wall() const { return dynamic_cast<vl::WebView*>(on(AdWall::kWallName)); }
-    HeadlessWebView* page() const { return HeadlessWebView::of(wall()); }
+
+    static void configure(const std::string& interstitial, const std::string& wall) {
+        ASSERT_TRUE(AdManager::getInstance()->parse(adDocument(interstitial, wall)));
+    }
+    vl::WebView* wall() const { return scene_->getChildByName<vl::WebView>(AdWall::kWallName); }
+    vl::HeadlessWebView* page() const { return vl::HeadlessWebView::of(wall()); }
+    // Opens the adcrops wall on the scene and lets a frame pass.
+    vl::HeadlessWebView* openAdcrops() {
+        configure("", R"("adcrops": 1)");
+        EXPECT_TRUE(AdWall::getInstance()->showWallAd(scene_));
+        harness_->frame();
+        EXPECT_NE(page(), nullptr) << harness_->dump();
+        return page();
+    }
+
+    vl::Scene* scene_ = nullptr;
+    std::vector<std::string> calls_;
 };
 
-TEST_F(WallTest, TheThirdFooterButtonOpensTheAdcropsPageFullScreenAndItsCloseButtonRemovesIt) {
-    startMain();
-    harness_->tap(on("fotter_btn_3"));
-    ASSERT_NE(wall(), nullptr) << harness_->dump();
-    const std::string url = "http://velinora.test/velinora/and/adcrops.html";
-    EXPECT_EQ(page()->loaded, std::vector<std::string>{url});
-    EXPECT_EQ(wall()->getLocalZOrder(), AdWall::kWallZOrder);
-    EXPECT_EQ(wall()->getBoundingBox(), vl::Rect(0, 0, vl::Director::getInstance()->getVisibleSize().width,
-                                                 vl::Director::getInstance()->getVisibleSize().height));
-    EXPECT_TRUE(wall()->isScrollEnabled());
+using Calls = std::vector<std::string>;
 
-    // A page loaded inside the wall gets no script; the requested one gets it once.
-    page()->simulateFinishLoading("http://velinora.test/velinora/and/other.html");
-    EXPECT_TRUE(page()->scripts.empty());
-    page()->simulateFinishLoading(url);
-    EXPECT_EQ(page()->scripts, std::vector<std::string>{AdWall::kCloseButtonScript});
-
-    // Only exactly "ccjs://close" closes it; script-interface URLs are never loaded.
-    for (const char* other : {"ccjs://other", "ccjs://close/", "ccjs://CLOSE"}) {
-        page()->simulateNavigation(other);
-        ASSERT_NE(wall(), nullptr) << other;
-    }
-    EXPECT_EQ(page()->loaded, std::vector<std::string>{url});
-    page()->simulateNavigation(AdWall::kCloseUrl);
-    EXPECT_EQ(wall(), nullptr);
+TEST_F(WallAndInterstitialTest, TheSplashPreparesNendWithTheBuildsKeys) {
+    vl::HttpClient::getInstance().setTransport(std::make_shared<vl::ScriptedHttpTransport>());
+    vl::Director::getInstance()->runWithScene(SplashScene::create());
+    harness_->frame();
+    EXPECT_EQ(calls_, (Calls{"nend register 482613 3f9c0a7e51d84b26c9e0f13a7d5b8e42c6a19f07"}));
+    EXPECT_EQ(NendInterstitialModule::getSupportedOrientations(), (std::vector<int>{1, 0}));
+    AdInterstitial::getInstance();
+    EXPECT_EQ(calls_.size(), 1u) << "prepared once";
 }
 
-TEST_F(WallTest, TheNetworkNamesTheWallPageAndTheBackKeyRemovesIt) {
-    // wall list of the ad configuration, what showWallAd answers, the page opened ("" none)
+TEST_F(WallAndInterstitialTest, EachInterstitialNetworkShowsItsOwnSpot) {
     struct Case {
-        std::string wall;
-        bool answer;
-        std::string page;
+        const char* interstitial;  // the "interstitial" members
+        bool answer;               // what showInterstitialAd() answers
+        const char* shown;         // the module call it makes, "" for none
     };
-    const std::vector<Case> cases = {
-        {R"("adcrops": 1)", true, "http://velinora.test/velinora/and/adcrops.html"},
-        {R"("applipromotion": 1)", true, AdWall::applipromotionUrl()},
-        {R"("elsewhere": 1)", true, ""},
+    const Case cases[] = {
         {"", false, ""},
+        {R"("nend": 0, "imobile": 0)", false, ""},
+        {R"("nend": 1)", true, "nend show 482613"},
+        {R"("imobile": 1)", true, "imobile show 547120"},
+        {R"("admob": 1)", true, ""},
     };
-    EXPECT_EQ(AdWall::applipromotionUrl(),
-              "https://wall.applipromotion.example/v2h/wall?ak=VLN7q2Kx9PmR4tWz&os=android");
+    AdInterstitial* interstitial = AdInterstitial::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interstitial);
+        configure(c.interstitial, "");
+        calls_.clear();
+        EXPECT_EQ(interstitial->showInterstitialAd(), c.answer);
+        EXPECT_EQ(calls_, *c.shown ? Calls{c.shown} : Calls{});
+        // The memories screen's return from a story asks the same way.
+        calls_.clear();
+        MemoriesAds().showInterstitial();
+        EXPECT_EQ(calls_, *c.shown ? Calls{c.shown} : Calls{});
+    }
+}
+
+TEST_F(WallAndInterstitialTest, NendListenersStayFewAndOnlyTheirsGoWithTheSingleton) {
+    vl::EventDispatcher* events = vl::Director::getInstance()->getEventDispatcher();
+    int othersHeard = 0;
+    events->addCustomEventListener(NendInterstitialModule::kShowResultEvent,
+                                   [&othersHeard](vl::EventCustom*) { ++othersHeard; });
+    const size_t before = events->listenerCount();
+    configure(R"("nend": 1)", "");
+    for (int i = 0; i < 5; ++i) AdInterstitial::getInstance()->showInterstitialAd();
+    EXPECT_EQ(events->listenerCount(), before + 2) << "one for loading, one for showing";
+
+    AdInterstitial::destroyInstance();
+    EXPECT_EQ(events->listenerCount(), before);
+    events->dispatchCustomEvent(NendInterstitialModule::kShowResultEvent);
+    EXPECT_EQ(othersHeard, 1);
+}
+
+TEST_F(WallAndInterstitialTest, AdcropsOpensFullScreenAndItsCloseButtonRemovesIt) {
+    vl::HeadlessWebView* adcrops = openAdcrops();
+    ASSERT_NE(adcrops, nullptr);
+    const std::string url =
+        vl::Settings::getInstance().getString("server_base") + "/velinora/and/adcrops.html";
+    EXPECT_EQ(adcrops->loaded, Calls{url});
+    EXPECT_TRUE(adcrops->scrollEnabled);
+    EXPECT_TRUE(adcrops->visible);
+    EXPECT_EQ(wall()->getLocalZOrder(), 2);
+    const vl::Size visible = vl::Director::getInstance()->getVisibleSize();
+    EXPECT_EQ(wall()->getBoundingBox(), vl::Rect(0, 0, visible.width, visible.height));
+    EXPECT_TRUE(adcrops->scripts.empty()) << "no script before the page is there";
+
+    adcrops->simulateFinishLoading(url);
+    ASSERT_EQ(adcrops->scripts.size(), 1u);
+    const std::string& script = adcrops->scripts[0];
+    for (const char* part : {"getElementById(\"window_close_button\")", "style.display = \"block\"",
+                             ".onclick", "location.href = \"ccjs://close\""})
+        EXPECT_NE(script.find(part), std::string::npos) << part;
+
+    // The close button's navigation: taken by the wall, never loaded.
+    adcrops->simulateNavigation("ccjs://close");
+    EXPECT_EQ(wall(), nullptr);
+    harness_->frame();
+}
+
+TEST_F(WallAndInterstitialTest, TheShippedAdcropsPageHasTheHiddenCloseButtonTheScriptShows) {
+    const std::string page = vl::FileUtils::getInstance().getStringFromFile(
+        std::string(vltest::sourceDir()) + "/server/velinora/and/adcrops.html");
+    const size_t button = page.find("id=\"window_close_button\"");
+    ASSERT_NE(button, std::string::npos);
+    EXPECT_NE(page.find("#window_close_button{display:none"), std::string::npos)
+        << "hidden until the script runs";
+    EXPECT_EQ(page.find("<a id=\"window_close_button\""), std::string::npos)
+        << "a link would follow its own href after the script's navigation";
+}
+
+TEST_F(WallAndInterstitialTest, PagesReachedInsideTheWallGetNoScript) {
+    vl::HeadlessWebView* adcrops = openAdcrops();
+    ASSERT_NE(adcrops, nullptr);
+    const std::string url = wall()->getURL();
+    for (const std::string& other :
+         {vl::Settings::getInstance().getString("server_base") + "/velinora/and/app.html", url + "?page=2",
+          url + "#top", url + "/", std::string("https://store.example/app")}) {
+        adcrops->simulateNavigation(other);
+        adcrops->simulateFinishLoading(other);
+        EXPECT_TRUE(adcrops->scripts.empty()) << other;
+    }
+    EXPECT_NE(wall(), nullptr) << "navigating inside leaves the wall open";
+    adcrops->simulateFinishLoading(url);
+    EXPECT_EQ(adcrops->scripts.size(), 1u) << "back on the wall's own page";
+}
+
+TEST_F(WallAndInterstitialTest, OnlyTheExactCloseCallClosesTheWall) {
+    vl::HeadlessWebView* adcrops = openAdcrops();
+    ASSERT_NE(adcrops, nullptr);
+    const size_t loads = adcrops->loaded.size();
+    for (const char* call : {"ccjs://other", "ccjs://close/", "ccjs://closed", "ccjs://Close", "CCJS://close",
+                             "ccjs:close", "ccjs://close?now=1"}) {
+        adcrops->simulateNavigation(call);
+        EXPECT_NE(wall(), nullptr) << call;
+    }
+    EXPECT_EQ(adcrops->loaded.size(), loads) << "calls to the wall are never loaded as pages";
+    harness_->frame();
+    EXPECT_NE(wall(), nullptr);
+}
+
+TEST_F(WallAndInterstitialTest, TheWallNetworkDecidesThePage) {
+    struct Case {
+        const char* wall;  // the "wall" members
+        bool answer;       // what showWallAd answers
+        const char* page;  // the page loaded, "" for no wall
+    };
+    const Case cases[] = {
+        {"", false, ""},
+        {R"("adcrops": 0, "applipromotion": 0)", false, ""},
+        {R"("applipromotion": 1)", true,
+         "https://wall.applipromotion.example/v2h/wall?ak=Vl7kQ2mX9pR4tW1z&os=android"},
+        {R"("adcrops": 1)", true, "http://velinora.test/velinora/and/adcrops.html"},
+        {R"("gamefeat": 1)", true, ""},
+    };
+    vl::Settings::getInstance().set("server_base", "http://velinora.test");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wall);
-        useAds("", c.wall);
-        startMain();
-        EXPECT_EQ(AdWall::getInstance()->showWallAd(main_), c.answer);
-        EXPECT_EQ(wall() ? page()->loaded.front() : "", c.page);
-        if (!wall()) continue;
-        harness_->back();
-        EXPECT_EQ(wall(), nullptr);
-        EXPECT_FALSE(vl::Director::getInstance()->hasEnded()) << "the back key took the wall only";
+        configure("", c.wall);
+        EXPECT_EQ(AdWall::getInstance()->showWallAd(scene_), c.answer);
+        EXPECT_EQ(page() ? page()->loaded : Calls{}, *c.page ? Calls{c.page} : Calls{});
+        scene_->removeChildByName(AdWall::kWallName);
     }
+    EXPECT_FALSE(AdWall::getInstance()->showWallAd(nullptr));
 }
 
-TEST_F(WallTest, InterstitialsShowTheDrawnNetworkAndAnswerFalseWithoutOne) {
-    Calls nend, imobile;
-    NendInterstitialModule::setModule(std::make_unique<RecordingModule>(nend));
-    IMobileModule::setModule(std::make_unique<RecordingModule>(imobile));
-    // The splash's ad step prepares nend's interstitial with the configured key and spot.
-    SplashAds().createAdSingletons();
-    EXPECT_EQ(nend.registered, std::vector<std::string>{"604318:3f9c2a7e5b1d8046ce7a93b5d2f10c6e8a4b7d19"});
-    EXPECT_EQ(NendInterstitialModule::getSupportedOrientations(), (std::vector<int>{1, 0}));
-
-    // interstitial list, the answer, nend's and i-mobile's shows after it
+TEST_F(WallAndInterstitialTest, TheApplipromotionPageIsBuiltFromTheSettings) {
     struct Case {
-        std::string list;
-        bool answer;
-        size_t nendShows, imobileShows;
+        const char* host;
+        const char* key;
+        const char* url;
     };
-    const std::vector<Case> cases = {
-        {"", false, 0, 0},
-        {R"("nend": 1)", true, 1, 0},
-        {R"("imobile": 1)", true, 1, 1},
-        {R"("someone": 1)", true, 1, 1},
-        {R"("nend": 0)", false, 1, 1},
+    const Case cases[] = {
+        {"wall.example", "Ab12Cd34Ef56Gh78", "https://wall.example/v2h/wall?ak=Ab12Cd34Ef56Gh78&os=android"},
+        {"http://127.0.0.1:8123", "Ab12Cd34Ef56Gh78",
+         "http://127.0.0.1:8123/v2h/wall?ak=Ab12Cd34Ef56Gh78&os=android"},
+        // A key that would add to the query stays one value.
+        {"wall.example", "a&os=ios#x y", "https://wall.example/v2h/wall?ak=a%26os%3Dios%23x%20y&os=android"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.list);
-        useAds(c.list, "");
-        EXPECT_EQ(AdInterstitial::getInstance()->showInterstitialAd(), c.answer);
-        EXPECT_EQ(nend.shown.size(), c.nendShows);
-        EXPECT_EQ(imobile.shown.size(), c.imobileShows);
+        vl::Settings::getInstance().set(AdWall::kApplipromotionHostSetting, c.host);
+        vl::Settings::getInstance().set(AdWall::kApplipromotionKeySetting, c.key);
+        EXPECT_EQ(AdWall::applipromotionUrl(), c.url);
     }
-    EXPECT_EQ(imobile.shown.back(), "547120") << "the configured i-mobile spot";
-    // The memories screen's ad step asks for one too.
-    useAds(R"("nend": 1)", "");
-    MemoriesAds().showInterstitial();
-    EXPECT_EQ(nend.shown.size(), 2u);
 }
 
-TEST_F(WallTest, TheInterstitialListensForNendsResultsUntilItGoes) {
-    useAds(R"("nend": 1)", "");
-    AdInterstitial::getInstance()->showInterstitialAd();
-    AdInterstitial::getInstance()->showInterstitialAd();
-    vl::EventDispatcher* events = vl::Director::getInstance()->getEventDispatcher();
-    const size_t withListeners = events->listenerCount();
-    AdInterstitial::destroyInstance();
-    EXPECT_EQ(events->listenerCount(), withListeners - 3) << "one load listener, one per show";
-}
-
-TEST_F(WallTest, TheExitDialogCallsReachTheJavaSideAndAMissingMethodIsNothing) {
-    vl::DesktopJavaBridge& java = vl::DesktopJavaBridge::install();
-    std::vector<std::string> calls;
-    for (const char* method : {"preLoadEndAd", "dispAppEndDialogAdRectangl"})
-        java.setHandler(bridge::kGEndDialog, method, "()V",
-                        [&calls, method](const std::vector<vl::JavaArg>&) { calls.push_back(method); });
-    EndAdDialog::preLoadEndAd();
-    EndAdDialog::dispAppEndDialogAdRectangl();
-    EXPECT_EQ(calls, (std::vector<std::string>{"preLoadEndAd", "dispAppEndDialogAdRectangl"}));
-    vl::DesktopJavaBridge::install();  // a Java side without the class
-    EndAdDialog::preLoadEndAd();
-    EXPECT_EQ(calls.size(), 2u);
+TEST_F(WallAndInterstitialTest, ASecondRequestKeepsTheOneWallOpen) {
+    vl::HeadlessWebView* first = openAdcrops();
+    EXPECT_TRUE(AdWall::getInstance()->showWallAd(scene_));
+    int walls = 0;
+    for (vl::Node* child : scene_->getChildren()) walls += child->getName() == AdWall::kWallName;
+    EXPECT_EQ(walls, 1);
+    EXPECT_EQ(page(), first);
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 #include "engine/core/Director.h"
 #include "engine/java/JniBridge.h"
 #include "engine/services/Settings.h"
+#include "game/ads/EndAdDialog.h"
+#include "game/bonus/ShareUtils.h"
 #include "game/bridge/BridgeClasses.h"
 #include "game/bridge/GEndDialogCallbacks.h"
 #include "game/bridge/MovieAdHelperCallbacks.h"
+#include "game/rules/ExpManager.h"
+#include "game/shell/AppInfo.h"
 #include "tests/bridge/EmbeddedJvm.h"
 #include "tests/support/Harness.h"
 
@@ -39,6 +43,9 @@ class JavaAdsAndShareTest : public ::testing::Test {
         EXPECT_FALSE(vltest::jniEnv()->ExceptionCheck()) << "an exception was left pending";
         vl::JavaBridge::setBackend(nullptr);
         vl::Settings::getInstance().clear();
+        ShareUtils::forgetPendingShares();
+        AppInfo::createAppInfo("");
+        ExpManager::getInstance()->reset();
     }
 
     vltest::Harness harness_;
@@ -56,8 +63,8 @@ TEST_F(JavaAdsAndShareTest, StaticCallsReachTheJavaMethodsUnderTheirSignatures) 
                     "id", "sig");
     for (const char* method : {"initAppLovinAds", "showUnityAd", "showChartBoostAd", "showAppLovinAd"})
         java.callStatic(bridge::kMovieAdHelper, method, "()V");
-    java.callStatic(bridge::kGEndDialog, "preLoadEndAd", "()V");
-    java.callStatic(bridge::kGEndDialog, "dispAppEndDialogAdRectangl", "()V");
+    EndAdDialog::preLoadEndAd();
+    EndAdDialog::dispAppEndDialogAdRectangl();
     EXPECT_EQ(vltest::callJavaString(kCallRecord, "take"),
               "ShareHelper.shareTwitter|ハート🎉|\n"
               "ShareHelper.shareFacebook|共有|\n"
@@ -83,6 +90,31 @@ TEST_F(JavaAdsAndShareTest, TheShareReportIsBoundAtRunTimeAndReachesTheBoundFunc
                                                              reinterpret_cast<void*>(countShare)));
     vltest::callJavaVoid("jp/velinora/bridge/ShareHelper", "onClickShareApp");
     EXPECT_EQ(gShareReports, 1);
+}
+
+TEST_F(JavaAdsAndShareTest, TheShareTextReachesShareTwitterExactly) {
+    ASSERT_TRUE(AppInfo::createAppInfo(
+        R"({"share": "ヴェリノーラ第%d章まで読んだ🎉 #velinora", "star5_review": false})"));
+    ExpManager::getInstance()->setCurrentChapter(4);
+    ShareUtils::shareOnTwitter(nullptr);
+    EXPECT_EQ(vltest::callJavaString(kCallRecord, "take"),
+              "ShareHelper.shareTwitter|ヴェリノーラ第4章まで読んだ🎉 #velinora|");
+}
+
+TEST_F(JavaAdsAndShareTest, JavaReportingAShareFiresTheCallbackOfTheChannelThatSharedLastOnce) {
+    std::vector<std::string> heard;
+    auto listener = [&heard](const char* who) {
+        return
+            [&heard, who](IncentiveResult r) { heard.push_back(who + std::to_string(static_cast<int>(r))); };
+    };
+    ShareUtils::shareOnTwitter(listener("twitter:"));
+    ShareUtils::shareOnFacebook(listener("facebook:"));
+    vltest::callJavaVoid("jp/velinora/bridge/ShareHelper", "onClickShareApp");
+    vltest::callJavaVoid("jp/velinora/bridge/ShareHelper", "onClickShareApp");
+    EXPECT_EQ(heard, std::vector<std::string>{"facebook:2"});
+    ShareUtils::shareOnTwitter(listener("twitter again:"));
+    vltest::callJavaVoid("jp/velinora/bridge/ShareHelper", "onClickShareApp");
+    EXPECT_EQ(heard, (std::vector<std::string>{"facebook:2", "twitter again:1"}));
 }
 
 TEST_F(JavaAdsAndShareTest, EachVideoReportPostsItsOwnEventOnceWithNoData) {

@@ -38,6 +38,7 @@ void seedPrologueRead(const std::string& dataDir) {
     vl::KeyValueStore& store = vl::KeyValueStore::getInstance();
     ASSERT_TRUE(store.open(dataDir + "/velinora.db"));
     UserData::getInstance()->setPrologueReadedFlag(true);
+    UserData::getInstance()->setTutorial1EndFlag(true);  // its overlay would take the taps
     store.close();  // the game opens it again from the data folder it is given
 }
 

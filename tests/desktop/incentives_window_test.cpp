@@ -100,6 +100,7 @@ TEST(DesktopIncentives, RewardMoviesAreVisibleAndPlayableInTheWindow) {
         vl::KeyValueStore& store = vl::KeyValueStore::getInstance();
         ASSERT_TRUE(store.open(dir.file("data") + "/velinora.db"));
         UserData::getInstance()->setPrologueReadedFlag(true);
+        UserData::getInstance()->setTutorial1EndFlag(true);  // its overlay would take the clicks
         store.close();
     }
     const char* shotsDir = std::getenv("VELINORA_SHOTS_DIR");

@@ -41,23 +41,34 @@ class WebGameTest : public WebPageTest {
         vl::FileUtils::getInstance().clearSearchPaths();
         server_.stop();
     }
-    // Pixels of a world rectangle that pass `test`.
-    int pixelsIn(const vl::Rect& world, const std::function<bool(vl::Color4B)>& test) {
+    // Pixels of a world rectangle (every second unit) that pass `test`; `centre` gets their middle.
+    int pixelsIn(const vl::Rect& world, const std::function<bool(vl::Color4B)>& test,
+                 Vec2* centre = nullptr) {
         SDL_Surface* frame = backend_->captureFrame();
         int count = 0;
+        Vec2 sum;
         for (float y = world.getMinY(); y < world.getMaxY(); y += 2)
             for (float x = world.getMinX(); x < world.getMaxX(); x += 2)
-                count += test(pixelAt(frame, worldToFrame(Vec2(x, y))));
+                if (test(pixelAt(frame, worldToFrame(Vec2(x, y))))) {
+                    ++count;
+                    sum = sum + Vec2(x, y);
+                }
         SDL_FreeSurface(frame);
+        if (centre && count > 0) *centre = Vec2(sum.x / count, sum.y / count);
         return count;
     }
 
     desktop::EmbeddedServer server_;
 };
 
-// The close button of the bundled wall page, in the top right corner (tools/assets/vlart/server_docs.py).
-const Vec2 kCloseButton(640 - 76, 1136 - 44);
-const vl::Color4B kClosePink(229, 102, 143, 255);
+// The top of the bundled wall page's header: pink, with the close button (white) at its right end
+// once shown, above the list of apps (white cards).
+const vl::Rect kHeaderRight(460, 1136 - 40, 180, 40);
+const vl::Color4B kPagePink(229, 102, 143, 255);
+
+bool white(vl::Color4B c) {
+    return c.r > 240 && c.g > 240 && c.b > 240;
+}
 
 TEST_F(WebGameTest, TheWallShowsItsCloseButtonByScriptAndAClickOnItThroughSdlClosesIt) {
     // The page by itself keeps its close button hidden.
@@ -65,18 +76,21 @@ TEST_F(WebGameTest, TheWallShowsItsCloseButtonByScriptAndAClickOnItThroughSdlClo
     plain->setContentSize(vl::Size(640, 1136));
     plain->setPosition(Vec2(320, 568));
     ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
-    EXPECT_PRED2(near, pixel(kCloseButton + Vec2(40, 0)), vl::Color4B(255, 244, 248, 255));
+    EXPECT_GT(pixelsIn(kHeaderRight, [](vl::Color4B c) { return near(c, kPagePink); }), 1000);
+    EXPECT_EQ(pixelsIn(kHeaderRight, white), 0);
     plain->removeFromParent();
 
     ASSERT_TRUE(AdWall::getInstance()->showWallAd(scene_));
     ASSERT_NE(scene_->getChildByName(AdWall::kWallName), nullptr);
     ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
-    EXPECT_PRED2(near, pixel(kCloseButton + Vec2(40, 0)), kClosePink) << "the script showed the button";
+    Vec2 button;
+    const int shown = pixelsIn(kHeaderRight, white, &button);
+    ASSERT_GT(shown, 200) << "the script showed the button";
 
-    click(kCloseButton);
+    click(button);
     ASSERT_TRUE(framesUntil([this] { return scene_->getChildByName(AdWall::kWallName) == nullptr; }));
     backend_->frame();
-    EXPECT_PRED2(near, pixel(kCloseButton), kGameRed) << "the game shows again where the wall was";
+    EXPECT_PRED2(near, pixel(button), kGameRed) << "the game shows again where the wall was";
 }
 
 TEST_F(WebGameTest, ABannerShowsItsPageNotAPanel) {
@@ -91,14 +105,14 @@ TEST_F(WebGameTest, ABannerShowsItsPageNotAPanel) {
 
 TEST_F(WebGameTest, TheStaffRollScreenShowsTheStaffRollsText) {
     WebViewScene* screen =
-        WebViewScene::createWithUrl("スタッフロール", server_.base() + "/velinora/other/staffloal.html");
+        WebViewScene::createWithUrl(WebViewScene::kStaffRollTitle, WebViewScene::staffRollUrl());
     ASSERT_NE(screen, nullptr);
     vl::Director::getInstance()->pushScene(screen);
     ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
     ASSERT_EQ(finished_.size(), 0u) << "the screen's own view, not the fixture's";
     const vl::Rect page = screen->getWebView()->getBoundingBox();
     // The heading's pink and the names' grey, drawn as text over the page's pale background.
-    const int heading = pixelsIn(page, [](vl::Color4B c) { return near(c, kClosePink); });
+    const int heading = pixelsIn(page, [](vl::Color4B c) { return near(c, kPagePink); });
     const int names = pixelsIn(page, [](vl::Color4B c) {
         return std::abs(c.r - 111) < 30 && std::abs(c.g - 118) < 30 && std::abs(c.b - 127) < 30;
     });

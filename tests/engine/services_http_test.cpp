@@ -236,6 +236,58 @@ TEST_F(CurlHttpTest, DestroyingTheTransportDropsAHangingTransferAtOnce) {
     EXPECT_EQ(received.calls, 0) << "a dropped transfer never calls back";
 }
 
+// Records the thread of every copy, move and destruction of itself: a callback that captures one
+// shows where the client handles what the caller captured.
+class ThreadWitness {
+  public:
+    struct Log {
+        std::mutex mutex;
+        std::vector<std::thread::id> threads;
+        int made = 0;
+        int destroyed = 0;
+    };
+    explicit ThreadWitness(std::shared_ptr<Log> log) : log_(std::move(log)) { note(false); }
+    ThreadWitness(const ThreadWitness& other) : log_(other.log_) { note(false); }
+    ThreadWitness(ThreadWitness&& other) noexcept : log_(other.log_) { note(false); }
+    ~ThreadWitness() { note(true); }
+
+  private:
+    void note(bool destroyed) {
+        std::lock_guard<std::mutex> lock(log_->mutex);
+        log_->threads.push_back(std::this_thread::get_id());
+        ++(destroyed ? log_->destroyed : log_->made);
+    }
+    std::shared_ptr<Log> log_;
+};
+
+TEST_F(CurlHttpTest, CallbacksAreCopiedCalledAndDestroyedOnTheMainThreadOnly) {
+    server_->stall("/slow.json");
+    auto log = std::make_shared<ThreadWitness::Log>();
+    int answered = 0;
+    const int kRequests = 20;
+    for (int i = 0; i < kRequests; ++i) {
+        ThreadWitness witness(log);
+        vl::HttpClient::getInstance().get(server_->url("/velinora/index_table.json"),
+                                          [witness, &answered](const vl::HttpResponse&) { ++answered; });
+    }
+    // One more that the transport drops unanswered when it goes.
+    {
+        ThreadWitness witness(log);
+        vl::HttpClient::getInstance().get(server_->url("/slow.json"),
+                                          [witness, &answered](const vl::HttpResponse&) { ++answered; });
+    }
+    ASSERT_TRUE(transport_->awaitFinished(kRequests));
+    while (server_->hits("/slow.json") == 0) std::this_thread::yield();
+    transport_->destroyInner();
+    harness_.frames(2);
+    EXPECT_EQ(answered, kRequests);
+    EXPECT_EQ(vl::HttpClient::getInstance().pendingCallbacks(), 0u) << "the dropped callback is forgotten";
+    std::lock_guard<std::mutex> lock(log->mutex);
+    EXPECT_EQ(log->destroyed, log->made) << "no copy outlives its request";
+    const std::thread::id mainThread = std::this_thread::get_id();
+    for (std::thread::id thread : log->threads) ASSERT_EQ(thread, mainThread);
+}
+
 // The scripted transport, on the virtual clock: the harness starts every test at the same time.
 class ScriptedHttpTest : public ::testing::Test {
   protected:

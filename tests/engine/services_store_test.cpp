@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -36,13 +40,14 @@ class StoreTest : public ::testing::Test {
     static void writeAll(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
-    // Files in the folder whose names start with "velinora.db.damaged-".
-    std::vector<std::string> movedAside() const {
+    // Files in the folder whose names start with "velinora.db.<label>-".
+    std::vector<std::string> movedAside(const std::string& label = "damaged") const {
         std::vector<std::string> found;
         for (const auto& entry : fs::directory_iterator(dir_)) {
             std::string name = entry.path().filename().string();
-            if (name.rfind("velinora.db.damaged-", 0) == 0) found.push_back(entry.path().string());
+            if (name.rfind("velinora.db." + label + "-", 0) == 0) found.push_back(entry.path().string());
         }
+        std::sort(found.begin(), found.end());
         return found;
     }
 
@@ -176,6 +181,229 @@ TEST_F(StoreTest, UnreachablePathKeepsValuesInMemoryAndMovesNothing) {
     EXPECT_EQ(readAll(dir_ + "/file"), "a regular file where a folder should be");
 }
 
+// The write-ahead log of another store, and an older copy of this store's own, put beside a store
+// whose database file holds the player's progress.
+TEST_F(StoreTest, LogThatIsNotTheStoresOwnIsSetAsideAndTheFileKept) {
+    // what the stale log is | how it is made beside `path`
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path, const std::string& scratch);
+    } cases[] = {
+        {"another store's log",
+         [](const std::string& path, const std::string& scratch) {
+             vl::KeyValueStore other;
+             ASSERT_TRUE(other.open(scratch));
+             other.setInt("current_chapter", 3);
+             other.setBool("only_in_the_other_store", true);
+             ASSERT_TRUE(other.flush());
+             fs::copy_file(scratch + "-wal", path + "-wal", fs::copy_options::overwrite_existing);
+         }},
+        {"an older copy of its own log",
+         [](const std::string& path, const std::string& scratch) {
+             vl::KeyValueStore store;
+             ASSERT_TRUE(store.open(path));
+             store.setInt("current_chapter", 3);
+             ASSERT_TRUE(store.flush());
+             fs::copy_file(path + "-wal", scratch + "-wal");
+             store.setInt("current_chapter", 7);
+             ASSERT_TRUE(store.flush());
+             store.close();  // the file alone now holds chapter 7
+             fs::copy_file(scratch + "-wal", path + "-wal", fs::copy_options::overwrite_existing);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        {
+            vl::KeyValueStore store;
+            ASSERT_TRUE(store.open(path_));
+            store.setInt("current_chapter", 7);
+            store.setInt("current_exp", 450);
+        }
+        c.make(path_, dir_ + "/scratch.db");
+        const std::string staleLog = readAll(path_ + "-wal");
+        ASSERT_FALSE(staleLog.empty());
+        vl::ScopedLogCapture log;
+        for (int launch = 0; launch < 2; ++launch) {  // the second launch sees what the first kept
+            vl::KeyValueStore store;
+            ASSERT_TRUE(store.open(path_));
+            EXPECT_EQ(store.getInt("current_chapter", -1), 7);
+            EXPECT_EQ(store.getInt("current_exp", -1), launch == 0 ? 450 : 451);
+            EXPECT_FALSE(store.getBool("only_in_the_other_store", false));
+            store.setInt("current_exp", 451 + launch);
+            EXPECT_TRUE(store.flush());
+        }
+        EXPECT_EQ(log.count(), 1) << log.text();
+        EXPECT_NE(log.text().find("does not belong"), std::string::npos) << log.text();
+        std::vector<std::string> aside = movedAside("untrusted-log");
+        ASSERT_EQ(aside.size(), 2u) << "a copy of the database and the log";
+        EXPECT_TRUE(readAll(aside[1]) == staleLog) << "the log is kept as it was";
+        vl::KeyValueStore reopened;
+        ASSERT_TRUE(reopened.open(path_));
+        EXPECT_EQ(reopened.getInt("current_exp", -1), 452);
+    }
+}
+
+// Sets SIGXFSZ aside and limits the size of files the process may write, as a full disk would.
+class FullDisk {
+  public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = saved_;
+        tight.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+};
+
+TEST_F(StoreTest, FileThatCannotBeWrittenAtLaunchIsReadAndWritingIsRetriedAtEachFlush) {
+    // what stops the writes | blocks them | lifts the block
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<void>(const std::string& path)> block;
+    } cases[] = {
+        {"a folder where the log should be",
+         [](const std::string& path) {
+             fs::create_directory(path + "-wal");
+             return std::shared_ptr<void>(nullptr, [path](void*) { fs::remove_all(path + "-wal"); });
+         }},
+        {"a full disk",
+         [](const std::string&) {
+             return std::shared_ptr<void>(new FullDisk, [](void* p) { delete static_cast<FullDisk*>(p); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        {
+            vl::KeyValueStore store;
+            ASSERT_TRUE(store.open(path_));
+            store.setInt("current_chapter", 7);
+        }
+        vl::ScopedLogCapture log;
+        vl::KeyValueStore store;
+        {
+            std::shared_ptr<void> blocked = c.block(path_);
+            EXPECT_FALSE(store.open(path_));
+            EXPECT_EQ(store.backing(), vl::KeyValueStore::Backing::ReadOnly);
+            EXPECT_EQ(store.getInt("current_chapter", -1), 7) << "the player's file, not a first install";
+            store.setInt("current_chapter", 8);
+            EXPECT_FALSE(store.flush());
+            store.setInt("current_exp", 5);
+            EXPECT_FALSE(store.flush()) << "a flush that did not reach the file says so";
+            EXPECT_EQ(log.count(), 1) << "said once: " << log.text();
+        }
+        EXPECT_TRUE(store.flush()) << "the first flush after the block is lifted writes";
+        EXPECT_EQ(store.backing(), vl::KeyValueStore::Backing::File);
+        store.close();
+        vl::KeyValueStore reopened;
+        ASSERT_TRUE(reopened.open(path_));
+        EXPECT_EQ(reopened.getInt("current_chapter", -1), 8);
+        EXPECT_EQ(reopened.getInt("current_exp", -1), 5);
+    }
+}
+
+// The last commits of a crash are still in the log and the disk is full: the log cannot be read
+// without room for its index, so the run starts from the file alone; once writes go through again,
+// the log's newer values come back beside this run's changes.
+TEST_F(StoreTest, FullDiskWithTheLastCommitsInTheLogKeepsThemForWhenWritesReturn) {
+    const std::string live = dir_ + "/live.db";
+    {
+        vl::KeyValueStore store;
+        ASSERT_TRUE(store.open(live));
+        store.setInt("current_chapter", 6);
+        store.setInt("current_exp", 1);
+    }
+    vl::KeyValueStore crashed;
+    ASSERT_TRUE(crashed.open(live));
+    crashed.setInt("current_chapter", 7);
+    ASSERT_TRUE(crashed.flush());
+    fs::copy_file(live, path_);  // what a crash leaves: the file and its log, no index
+    fs::copy_file(live + "-wal", path_ + "-wal");
+    crashed.close();
+
+    vl::ScopedLogCapture log;
+    vl::KeyValueStore store;
+    {
+        FullDisk full;
+        EXPECT_FALSE(store.open(path_));
+        EXPECT_EQ(store.backing(), vl::KeyValueStore::Backing::ReadOnly);
+        EXPECT_GE(store.getInt("current_chapter", -1), 6) << "never a first install";
+        store.setInt("current_exp", 5);
+        EXPECT_FALSE(store.flush());
+    }
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(store.getInt("current_chapter", -1), 7) << "the log's commit is back";
+    store.close();
+    vl::KeyValueStore reopened;
+    ASSERT_TRUE(reopened.open(path_));
+    EXPECT_EQ(reopened.getInt("current_chapter", -1), 7);
+    EXPECT_EQ(reopened.getInt("current_exp", -1), 5);
+}
+
+TEST_F(StoreTest, FileReplacedByAFolderWhileOpenFailsTheFlushAndIsRewrittenWhenItCanBe) {
+    vl::ScopedLogCapture log;
+    vl::KeyValueStore store;
+    ASSERT_TRUE(store.open(path_));
+    store.setInt("current_chapter", 7);
+    ASSERT_TRUE(store.flush());
+    fs::rename(path_, dir_ + "/gone.db");
+    fs::rename(path_ + "-wal", dir_ + "/gone.db-wal");
+    fs::create_directory(path_);
+    store.setInt("current_exp", 9);
+    EXPECT_FALSE(store.flush()) << "the commit went to a file that is no longer there";
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(log.count(), 1) << log.text();
+    fs::remove(path_);
+    EXPECT_TRUE(store.flush());
+    store.close();
+    vl::KeyValueStore reopened;
+    ASSERT_TRUE(reopened.open(path_));
+    EXPECT_EQ(reopened.getInt("current_chapter", -1), 7) << "every key, not only the last one";
+    EXPECT_EQ(reopened.getInt("current_exp", -1), 9);
+}
+
+TEST_F(StoreTest, ExistingFileThatCannotBeReadIsNeverWrittenOver) {
+    fs::create_directory(path_);  // something is there, and it is not a store we can read
+    vl::ScopedLogCapture log;
+    vl::KeyValueStore store;
+    EXPECT_FALSE(store.open(path_));
+    EXPECT_EQ(store.backing(), vl::KeyValueStore::Backing::Unreadable);
+    store.setInt("current_chapter", 0);
+    EXPECT_FALSE(store.flush());
+    fs::remove(path_);
+    EXPECT_FALSE(store.flush()) << "this run's first-install values never replace the player's file";
+    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_EQ(log.count(), 1) << log.text();
+}
+
+int32_t counterInFileAlone(const std::string& path);
+
+// Automatic checkpoints are off on the main connection: without the background ones the log would
+// grow for ever and the file alone would never move on.
+TEST_F(StoreTest, BackgroundCheckpointsCarryTheLogIntoTheFile) {
+    vl::KeyValueStore store;
+    ASSERT_TRUE(store.open(path_));
+    int32_t counter = 0;
+    // Flushes until a checkpoint has copied the whole log; the bound only stops a broken build.
+    while (store.completedCheckpoints() == 0 && counter < 1000000) {
+        store.setInt("counter", ++counter);
+        ASSERT_TRUE(store.flush());
+    }
+    ASSERT_GT(store.completedCheckpoints(), 0);
+    EXPECT_GE(counterInFileAlone(path_), 100) << "the file itself holds a recent commit";
+}
+
 // A value several pages long that changes with the counter, so a commit cut short would show.
 std::string blobFor(int32_t i) {
     return std::string(2000 + i % 5000, static_cast<char>('a' + i % 26));
@@ -199,9 +427,11 @@ std::string integrityOf(const std::string& path) {
 }
 
 // The child's loop: every flush writes five keys derived from one counter, then reports the counter.
-[[noreturn]] void writeUntilKilled(const std::string& path, int reportFd) {
+// `ownKey`, when given, is one more key that only this writer's store holds.
+[[noreturn]] void writeUntilKilled(const std::string& path, int reportFd, const char* ownKey = nullptr) {
     vl::KeyValueStore store;
     store.open(path);
+    if (ownKey) store.setBool(ownKey, true);
     for (int32_t i = store.getInt("counter", 0) + 1; i < INT32_MAX; ++i) {
         store.setInt("counter", i);
         store.setInt("mirror", -i);
@@ -257,6 +487,107 @@ TEST_F(StoreTest, WriterKilledMidLoopLeavesEveryKeyAtOneFlushedCommit) {
         reported = counter;
     }
     EXPECT_TRUE(movedAside().empty());
+}
+
+// A writer in a child process, reporting each flush through a pipe.
+struct Writer {
+    pid_t pid = -1;
+    int fd = -1;
+    Writer(const std::string& path, const char* ownKey = nullptr) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            writeUntilKilled(path, fds[1], ownKey);
+        }
+        close(fds[1]);
+        fd = fds[0];
+    }
+    void kill() {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(fd);
+    }
+};
+
+// The counter as the database file alone holds it, without its log.
+int32_t counterInFileAlone(const std::string& path) {
+    sqlite3* db = nullptr;
+    int32_t counter = -1;
+    std::string uri = "file:" + path + "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'counter'", -1, &select, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(select) == SQLITE_ROW)
+            counter = sqlite3_column_int(select, 0);
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return counter;
+}
+
+TEST_F(StoreTest, WriterKilledThenGivenAStaleLogKeepsWhatItsFileHeld) {
+    const auto copy = fs::copy_options::overwrite_existing;
+    // An older copy of its own log: a crash image taken with the writer stopped, after which the
+    // writer goes on long enough for background checkpoints to carry the file past it.
+    Writer writer(path_);
+    ASSERT_GT(writer.pid, 0);
+    int32_t seen = readReports(writer.fd, 300);
+    ASSERT_GT(seen, 0);
+    kill(writer.pid, SIGSTOP);
+    fs::create_directories(dir_ + "/image");
+    fs::copy_file(path_, dir_ + "/image/velinora.db");
+    fs::copy_file(path_ + "-wal", dir_ + "/image/velinora.db-wal");
+    fs::copy_file(path_ + "-wal", dir_ + "/older.db-wal");
+    kill(writer.pid, SIGCONT);
+    ASSERT_GT(readReports(writer.fd, seen + 3000), seen + 2000);
+    writer.kill();
+    int32_t olderCounter = 0;
+    {
+        vl::KeyValueStore image;
+        ASSERT_TRUE(image.open(dir_ + "/image/velinora.db"));
+        olderCounter = image.getInt("counter", -1);
+    }
+    const int32_t fileCounter = counterInFileAlone(path_);
+    ASSERT_GT(fileCounter, olderCounter) << "no checkpoint passed the older copy";
+    fs::copy_file(path_, dir_ + "/base.db");
+
+    // Another store's log, from a writer of its own killed mid-loop.
+    Writer other(dir_ + "/other.db", "only_in_the_other_store");
+    ASSERT_GT(readReports(other.fd, 200), 0);
+    other.kill();
+
+    // what the stale log is | the log file
+    struct Case {
+        const char* what;
+        std::string log;
+    } cases[] = {
+        {"an older copy of its own log", dir_ + "/older.db-wal"},
+        {"another store's log", dir_ + "/other.db-wal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(fs::exists(c.log));
+        fs::copy_file(dir_ + "/base.db", path_, copy);
+        fs::copy_file(c.log, path_ + "-wal", copy);
+        fs::remove(path_ + "-shm");
+        vl::ScopedLogCapture log;
+        {
+            vl::KeyValueStore store;
+            ASSERT_TRUE(store.open(path_));
+            int32_t counter = store.getInt("counter", -1);
+            EXPECT_EQ(counter, fileCounter) << "what the file held, nothing from the stale log";
+            EXPECT_EQ(store.getInt("mirror", 0), -counter);
+            EXPECT_EQ(store.getString("text", ""), std::to_string(counter));
+            EXPECT_TRUE(store.getString("blob", "") == blobFor(counter));
+            EXPECT_FALSE(store.getBool("only_in_the_other_store", false));
+        }
+        EXPECT_EQ(log.count(), 1) << log.text();
+        EXPECT_EQ(integrityOf(path_), "ok");
+    }
 }
 
 }  // namespace

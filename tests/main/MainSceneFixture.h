@@ -1,7 +1,7 @@
 #pragma once
-// A main screen on a fresh install: the shipped assets (so layouts and animations are the real
-// ones), an exp table chosen per test, and a screen whose menus flow counts the heart-empty steps
-// it is handed.
+// A main screen on a fresh install past the prologue and the tutorials: the shipped assets (so
+// layouts and animations are the real ones), an exp table chosen per test, and a screen whose menus
+// flow counts the heart-empty steps it is handed.
 #include <memory>
 #include <string>
 #include <utility>
@@ -64,7 +64,17 @@ class MainSceneTest : public vltest::GameFixture {
         vl::Random::seed(7);
         store()->setAppLeaveTime(static_cast<int>(vl::Clock::now()));
         store()->setPrologueReadedFlag(true);
+        tutorialsSeen(true);
         progressAt({{1000, 10, 0}}, 0, 1, 0);
+    }
+
+    // A player past the tutorials, so their overlays do not take the taps of other tests.
+    static void tutorialsSeen(bool seen) {
+        store()->setTutorial1EndFlag(seen);
+        store()->setTutorial2EndFlag(seen);
+        store()->setTutorial3EndFlag(seen);
+        store()->setTutorial4EndFlag(seen);
+        store()->setTutorial5EndFlag(seen);
     }
 
     void TearDown() override {

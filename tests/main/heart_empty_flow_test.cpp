@@ -2,7 +2,6 @@
 // rules, camouflage, the five-day absence bonus and the back key's order.
 #include <gtest/gtest.h>
 
-#include "game/ads/AdWall.h"
 #include "game/bonus/Bonus.h"
 #include "game/settings/WebViewScene.h"
 #include "tests/main/IncentivesFixture.h"
@@ -60,7 +59,7 @@ TEST_F(HeartEmptyTest, AcceptedReviewGrantsAThirdAndIsNeverOfferedAgain) {
     lastPointAt(1, 3);
     ASSERT_TRUE(reviewOffered());
     harness_->tap(dialogButton(CustomDialog::kDialogName, CustomDialog::kReviewButtonName));
-    EXPECT_TRUE(logged("store review: not there yet"));
+    EXPECT_TRUE(logged("review page opened")) << "the store review through the Java side";
     EXPECT_TRUE(store()->getStar5ReviewEndFlag());
     EXPECT_GE(hp()->getCurrentHP(), 56);
     harness_->frame();
@@ -112,10 +111,11 @@ TEST_F(HeartEmptyTest, CamouflageOffersNothingOnAnEmptyGaugeHidesIconsAndSharesA
     EXPECT_FALSE(logged("share dialog"));
 
     harness_->tap(on("fotter_btn_3"));
+    harness_->frame();
     WebViewScene* page = onTop<WebViewScene>();
     ASSERT_NE(page, nullptr) << "the staff roll";
     EXPECT_EQ(page->getWebView()->getURL(), "http://velinora.test/velinora/other/staffloal.html");
-    EXPECT_EQ(on(AdWall::kWallName), nullptr);
+    EXPECT_FALSE(logged("ad wall"));
 }
 
 TEST_F(HeartEmptyTest, FiveDaysAwayReleaseTheChapterWithItsMessageWhenTheScreenIsBuilt) {

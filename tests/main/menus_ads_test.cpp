@@ -2,8 +2,13 @@
 // time it becomes visible (interstitial, share offer, staff roll).
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "game/ads/AdWall.h"
 #include "game/ads/sdk/InterstitialModule.h"
+#include "game/bonus/BounsScene.h"
+#include "game/bonus/ShareUtils.h"
 #include "game/settings/SettingScene.h"
 #include "game/settings/WebViewScene.h"
 #include "game/shell/SoundManager.h"
@@ -58,12 +63,19 @@ TEST_F(MenusTest, FooterButtonsActOnlyWhileTheTapLoopIsIdleAndHeaderButtonsAlway
 
     main_->setStatus(MainScene::kStatusIdle);
     harness_->tap(on("fotter_btn_2"));
-    EXPECT_TRUE(logged("bonus screen: not there yet"));
-    harness_->tap(on("fotter_btn_3"));
-    EXPECT_EQ(on(AdWall::kWallName), nullptr) << "no wall network is configured";
-    harness_->tap(on(MainMenuFlow::kSettingButtonName));
-    EXPECT_NE(onTop<SettingScene>(), nullptr);
+    EXPECT_NE(onTop<BounsScene>(), nullptr) << "the bonus screen";
     vl::Director::getInstance()->popScene();
+    harness_->frame();
+    ASSERT_TRUE(
+        AdManager::getInstance()->parse(R"({"camouflage": false, "icon_wall_camo": false, "banner": {},
+        "icon": {}, "interstitial": {}, "wall": {"adcrops": 1}, "movie": {}})"));
+    harness_->tap(on("fotter_btn_3"));
+    EXPECT_NE(on(AdWall::kWallName), nullptr) << "the ad wall";
+    harness_->back();
+    harness_->tap(on(MainMenuFlow::kSettingButtonName));
+    harness_->frame();
+    EXPECT_NE(onTop<SettingScene>(), nullptr) << "the settings screen";
+    harness_->back();
     harness_->frame();
     harness_->tap(on("fotter_btn_1"));
     EXPECT_EQ(menuSounds(), 3);
@@ -112,21 +124,21 @@ TEST_F(MenusTest, BannerAlwaysAndIconsFromTheThirdStoryOfTheSecondChapterAreMade
 }
 
 TEST_F(MenusTest, InterstitialIsAskedForOnEveryFourthVisitOnceTheSecondChaptersThirdStoryIsOut) {
-    // Counts the interstitials nend is asked to show.
     struct CountingModule : InterstitialModule {
         explicit CountingModule(int& shown) : shown(shown) {}
         void registerSpot(const std::string&, const std::vector<std::string>&) override {}
         void show(const std::string&) override { ++shown; }
         int& shown;
     };
+    int asked = 0;
     for (bool released : {false, true}) {
         restart();
-        int asked = 0;
-        adDocument_ = adConfiguration(false);
-        adDocument_.replace(adDocument_.find(R"("interstitial": {})"), 18, R"("interstitial": {"nend": 1})");
+        asked = 0;
         store()->setReleaseChapterStory(1, 3, released);
-        startMain();  // the first visit; the desktop's modules are in place from here
-        NendInterstitialModule::setModule(std::make_unique<CountingModule>(asked));
+        startMain();
+        IMobileModule::setModule(std::make_unique<CountingModule>(asked));  // over the desktop's
+        ASSERT_TRUE(AdManager::getInstance()->parse(R"({"camouflage": false, "icon_wall_camo": false,
+            "banner": {}, "icon": {}, "interstitial": {"imobile": 1}, "wall": {}, "movie": {}})"));
         for (int visit = 2; visit <= 8; ++visit) visitAgain();
         EXPECT_EQ(asked, released ? 2 : 0) << "released " << released;
     }
@@ -154,10 +166,10 @@ TEST_F(MenusTest, ShareIsOfferedAfterALevelUpFromTheFourthStoryOfTheSecondChapte
         store()->setPreShareTime(c.sharedAgo == kNever ? kNever
                                                        : static_cast<int>(vl::Clock::now()) - c.sharedAgo);
         startMain();
-        EXPECT_FALSE(logged("share dialog")) << "no level up yet";
+        EXPECT_EQ(on(ShareUtils::kDialogName), nullptr) << "no level up yet";
         main_->setShowShareDialog(true);
         visitAgain();
-        EXPECT_EQ(logged("share dialog: not there yet"), c.offered);
+        EXPECT_EQ(on(ShareUtils::kDialogName) != nullptr, c.offered);
         EXPECT_EQ(main_->getShowShareDialog(), c.storyEnd || c.chapter * 10 + c.story < 14)
             << "used up by the visit whenever the chapter and story end allow it";
     }
@@ -186,16 +198,19 @@ TEST_F(MenusTest, CompletedShareFillsTheGaugeAndSaysSoNextFrameAnyOtherResultOnl
     }
 }
 
-TEST_F(MenusTest, StaffRollIsOpenedAtStoryEndUntilItCouldBeShown) {
+TEST_F(MenusTest, StaffRollIsOpenedOnceAtStoryEnd) {
     store()->setStoryEndFlag(true);
     store()->setEndingEndFlag(false);
     startMain();
+    harness_->frame();
     WebViewScene* page = onTop<WebViewScene>();
     ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getTitleLabel()->getString(), "スタッフロール");
     EXPECT_EQ(page->getWebView()->getURL(), "http://velinora.test/velinora/other/staffloal.html");
     EXPECT_TRUE(store()->getEndingEndFlag());
-    vl::Director::getInstance()->popScene();
-    EXPECT_EQ(onTop<WebViewScene>(), nullptr) << "shown once";
+    harness_->back();
+    harness_->frame();
+    EXPECT_EQ(onTop<WebViewScene>(), nullptr) << "back on the main screen, which does not open it again";
 }
 
 }  // namespace

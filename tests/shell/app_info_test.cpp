@@ -56,6 +56,9 @@ TEST_F(AppInfoTest, UnusableDocumentKeepsThePreviousValues) {
         R"({"share":3,"star5_review":false})",
         R"({"share":["other"],"star5_review":false})",
         R"({"share":"other","star5_review":1e999})",
+        // A whole document followed by what a proxy or a captive portal appends.
+        "{\"share\":\"other\",\"star5_review\":false}\n<html><body>Sign in</body></html>",
+        R"({"share":"other","star5_review":false}{"share":"again"})",
     };
     for (const char* text : unusable) {
         SCOPED_TRACE(text);

@@ -60,10 +60,11 @@ const Key kKeys[] = {
     VL_BOOL_KEY("app_version_2", false, getAppVersion2, setAppVersion2),
 };
 
-// A value unlike the default, to prove the setter reached the store under the right key.
+// A value unlike the default and within its range, to prove the setter reached the store under the
+// right key.
 Value otherThan(const Value& v) {
     if (auto b = std::get_if<bool>(&v)) return Value(!*b);
-    if (auto i = std::get_if<int>(&v)) return Value(*i + 1234);
+    if (auto i = std::get_if<int>(&v)) return Value(*i + 2);
     return Value(std::string("{\"table\":[]}"));
 }
 

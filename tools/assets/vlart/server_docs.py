@@ -71,19 +71,11 @@ def staff_roll():
                                    "<p>ヴェリノーラ<br>最後まで読んでくれてありがとう！</p></div></div>")
 
 
-# The wall's close button: hidden until the game's script shows it, then in the top right corner
-# (a CSS pixel is one design unit in the game), 120 x 56 with its centre 76 and 44 units in.
-CLOSE_BUTTON = ("position:fixed;top:16px;right:16px;width:120px;height:56px;line-height:56px;"
-                "border-radius:28px;background:#e5668f;color:#fff;text-align:center;"
-                "text-decoration:none;font-weight:bold")
-
-
 def wall_page():
     # The game shows the close button by script once the page has loaded, and closes on ccjs://close.
     return _page("おすすめアプリ", "<div class=\"box\"><div><h1>おすすめアプリ</h1>"
                                  "<p>ここにおすすめのアプリが並びます。</p>"
-                                 f"<a id=\"window_close_button\" style=\"display:none;{CLOSE_BUTTON}\" "
-                                 "href=\"#\">とじる</a>"
+                                 "<p><a id=\"window_close_button\" style=\"display:none\" href=\"#\">とじる</a></p>"
                                  "</div></div>")
 
 

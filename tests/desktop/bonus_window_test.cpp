@@ -1,0 +1,140 @@
+// The first tutorial, the bonus screen and the share offer in the real window, off-screen, answering
+// the mouse. With VELINORA_SHOTS_DIR set, their pictures are kept there (the README's pictures come
+// from `VELINORA_SHOTS_DIR=docs`).
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/velinora/DesktopRunner.h"
+#include "app/velinora/VelinoraApp.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/services/KeyValueStore.h"
+#include "game/bonus/BounsScene.h"
+#include "game/bonus/BounusCell.h"
+#include "game/bonus/ShareUtils.h"
+#include "game/desktop/DesktopStandIns.h"
+#include "game/main/MainScene.h"
+#include "game/main/Tutorial.h"
+#include "game/shell/GameState.h"
+#include "game/shell/UserData.h"
+#include "tests/desktop/DesktopFixture.h"
+
+namespace desktoptest {
+namespace {
+
+constexpr double kMainScreenDeadline = 6.0;
+
+MainScene* mainOnTop() {
+    vl::Scene* scene = vl::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (vl::Node* child : scene->getChildren())
+        if (auto* main = dynamic_cast<MainScene*>(child)) return main;
+    return nullptr;
+}
+
+BounsScene* bonusOnTop() {
+    return dynamic_cast<BounsScene*>(vl::Director::getInstance()->getRunningScene());
+}
+
+void clickOn(vl::SdlBackend& backend, vl::Node* node) {
+    ASSERT_NE(node, nullptr);
+    const vl::Rect box = node->getWorldBoundingBox();
+    const vl::Vec2 at = backend.frameToWindow(worldToFrame(vl::Vec2(box.getMidX(), box.getMidY())));
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = int(at.x);
+        e.button.y = int(at.y);
+        SDL_PushEvent(&e);
+    }
+}
+
+// Writes the window's picture to `dir` and answers whether it could be read back as a picture of
+// the phone frame.
+bool shoot(vl::SdlBackend& backend, const std::string& dir, const std::string& name) {
+    const std::string path = dir + "/" + name;
+    if (!backend.writeScreenshot(path)) return false;
+    SDL_Surface* shot = IMG_Load(path.c_str());
+    const bool ok = shot && shot->w == 720 && shot->h == 1280;
+    if (shot) SDL_FreeSurface(shot);
+    return ok;
+}
+
+TEST(DesktopBonus, TutorialBonusScreenAndShareOfferAreDrawnAndAnswerTheMouse) {
+    unsetenv("VELINORA_SERVER_BASE");
+    TempDir dir;
+    {
+        vl::KeyValueStore& store = vl::KeyValueStore::getInstance();
+        ASSERT_TRUE(store.open(dir.file("data") + "/velinora.db"));
+        UserData::getInstance()->setPrologueReadedFlag(true);
+        UserData::getInstance()->setReleaseHP2Endless(true);  // one row in use, for the picture
+        store.close();
+    }
+    const char* shotsDir = std::getenv("VELINORA_SHOTS_DIR");
+    const std::string shots = shotsDir && *shotsDir ? shotsDir : dir.path();
+    desktop::DesktopOptions options;
+    options.dataDir = dir.file("data");
+
+    auto script = [&shots](desktop::OffscreenRun& run) {
+        vl::SdlBackend& window = run.backend();
+        MainScene* main = nullptr;
+        for (double t = 0; !main && t < kMainScreenDeadline; t += 0.25) {
+            run.runFor(0.25);
+            main = mainOnTop();
+        }
+        [&] {
+            ASSERT_NE(main, nullptr) << "no main screen within " << kMainScreenDeadline << " s";
+            run.runFor(0.5);
+            ASSERT_NE(main->getChildByName(Tutorial::kLayerName), nullptr) << "tutorial 1 after the prologue";
+            EXPECT_TRUE(shoot(window, shots, "tutorial_over_main.png"));
+            run.runFor(0.6);
+            clickOn(window, main->getTapSprite());
+            run.runFor(0.2);
+            ASSERT_EQ(main->getChildByName(Tutorial::kLayerName), nullptr)
+                << "a click after a second removes it";
+
+            clickOn(window, main->getChildByName("fotter_btn_2"));
+            run.runFor(0.5);
+            BounsScene* bonus = bonusOnTop();
+            ASSERT_NE(bonus, nullptr) << "the footer's 秘密 button opens the bonus screen";
+            EXPECT_EQ(static_cast<BounusCell*>(bonus->getTableView()->cellAtIndex(2))
+                          ->getReleaseLabel()
+                          ->getString(),
+                      "使用中");
+            EXPECT_TRUE(shoot(window, shots, "bonus_screen.png"));
+            clickOn(window, bonus->getChildByName(BounsScene::kBackButtonName));
+            run.runFor(0.3);
+            ASSERT_EQ(mainOnTop(), main);
+
+            int shares = 0;
+            ShareUtils::showShareDialog(main, [main, &shares](IncentiveResult result) {
+                shares += result == IncentiveResult::TwitterShared;
+                main->removeChildByName(ShareUtils::kDialogName);
+            });
+            run.runFor(0.3);
+            EXPECT_TRUE(shoot(window, shots, "share_dialog.png"));
+            vl::Node* offer = main->getChildByName(ShareUtils::kDialogName);
+            ASSERT_NE(offer, nullptr);
+            clickOn(window, offer->getChildByName(ShareUtils::kTwitterButtonName));
+            run.runFor(0.3);
+            vl::Node* sheet = main->getParent()->getChildByName(bridge::desktop::kShareSheetName);
+            ASSERT_NE(sheet, nullptr) << "the desktop's share sheet";
+            clickOn(window, sheet->getChildByName(bridge::desktop::kShareButtonName));
+            run.runFor(0.3);
+            EXPECT_EQ(shares, 1);
+            EXPECT_EQ(main->getChildByName(ShareUtils::kDialogName), nullptr);
+        }();
+        return 0;
+    };
+    EXPECT_EQ(desktop::runDesktop(options, desktop::makeVelinoraApp, desktop::defaultAssetsDir(),
+                                  desktop::defaultServerDir(), script),
+              0);
+    resetGameState();  // the run's singletons, set up over this run's stand-ins, go with it
+    vl::KeyValueStore::getInstance().close();
+}
+
+}  // namespace
+}  // namespace desktoptest
