@@ -196,6 +196,23 @@ TEST(SdlRenderer, RedrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
     }
 }
 
+// When SDL reports that render targets lost their pixels, the next frame draws everything again.
+TEST(SdlRenderer, LostRenderTargetsAreDrawnWholeAgain) {
+    auto backend = offscreenBackend();
+    ASSERT_TRUE(backend->ok()) << backend->error();
+    auto* scene = vl::Scene::create();
+    place<SolidNode>(scene, Rect(0, 0, 640, 1136), Color3B(10, 20, 30));
+    vl::Director::getInstance()->runWithScene(scene);
+    backend->frame();
+    backend->frame();
+    EXPECT_EQ(backend->renderer().redrawnPixels(), 0);
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_TARGETS_RESET;
+    backend->handleEvent(reset);
+    backend->frame();
+    EXPECT_EQ(backend->renderer().redrawnPixels(), 720L * 1280L);
+}
+
 // A picture drawn scaled comes from a copy at its drawn size, made once and made again when the
 // frame's scale changes, from pixels decoded again if they were let go meanwhile; pixels still
 // land where the layout puts them.

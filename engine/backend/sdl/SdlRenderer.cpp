@@ -1,7 +1,5 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -81,9 +79,7 @@ void mirror(SDL_Surface* surface, int flip) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
-    if (!TTF_WasInit() && TTF_Init() != 0) logError("sdl", std::string("TTF_Init: ") + TTF_GetError());
-}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
@@ -92,7 +88,6 @@ SdlRenderer::~SdlRenderer() {
         if (image.texture) SDL_DestroyTexture(image.texture);
         if (image.surface) SDL_FreeSurface(image.surface);
     }
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
 }
 
 void SdlRenderer::beginFrame(const Affine& worldToFrame) {
@@ -441,17 +436,6 @@ void SdlRenderer::drawSolid(const Affine& toWorld, const Rect& rect, Color4B col
     c.bounds = dest;
     clipCommand(c);
     drawList_.add(c);
-}
-
-TTF_Font* SdlRenderer::font(const std::string& path, int pixelSize) {
-    auto key = std::make_pair(path, pixelSize);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    // At 72 dpi a point is a pixel, so this is the pixel size FreeType was asked for when measuring.
-    TTF_Font* font = TTF_OpenFontDPI(path.c_str(), pixelSize, 72, 72);
-    if (!font) logWarning("sdl", "cannot open font " + path + ": " + TTF_GetError());
-    fonts_[key] = font;
-    return font;
 }
 
 SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& fontPath, int pixelSize,

@@ -5,8 +5,8 @@
 // scaled is copied from a cached copy already at its drawn size (made on first use, dropped when it
 // has not been drawn for a while or when the frame's scale changes), so every picture is one
 // unscaled copy, and opaque pictures are copied without blending. Turned pictures are rotated
-// copies, sheared ones and solids SDL_RenderGeometry. Text lines are rendered with SDL2_ttf from
-// the font file the label measured, at the size they cover on screen so they stay sharp, and kept
+// copies, sheared ones and solids SDL_RenderGeometry. Text lines are rasterised by the same font
+// code the label measured with, at the size they cover on screen so they stay sharp, and kept
 // while they are drawn (a line not drawn for a few seconds is dropped).
 #include <SDL.h>
 
@@ -19,8 +19,6 @@
 #include "engine/backend/sdl/SdlDrawList.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/core/Renderer.h"
-
-typedef struct _TTF_Font TTF_Font;
 
 namespace vl {
 
@@ -118,7 +116,6 @@ class SdlRenderer : public Renderer {
     void applyClip();
     void dropUnused();
     void keepScaledCopiesInBudget();
-    TTF_Font* font(const std::string& path, int pixelSize);
     TextEntry* textTexture(const std::string& fontPath, int pixelSize, const std::string& line);
     uint64_t nextId() { return ++lastId_; }
 
@@ -137,7 +134,6 @@ class SdlRenderer : public Renderer {
     std::unordered_map<std::string, bool> missingImages_;
     std::map<ScaledKey, Scaled> scaled_;
     long scaledBytes_ = 0;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<TextKey, TextEntry> texts_;
     SdlImageDecoder decoder_;  // last: its worker stops before the rest goes
 };
