@@ -45,9 +45,14 @@ vl::Vec2 centreOf(vl::Node* node) {
 }
 
 SimGame::SimGame(const SimGameOptions& options) {
+    if (!options.logFile.empty()) {
+        logFile_ = std::make_shared<std::ofstream>(options.logFile, std::ios::app);
+        if (!*logFile_) logFile_.reset();
+    }
     vl::setLogSink([this](vl::LogLevel level, const std::string& tag, const std::string& message) {
         log_.push_back({level, tag, message});
         if (level == vl::LogLevel::Error) ++errors_;
+        if (logFile_) *logFile_ << (backend_ ? now() : 0.0) << " s " << tag << ": " << message << "\n";
     });
     if (!install(options)) return;
     app_ = std::make_unique<AppDelegate>();

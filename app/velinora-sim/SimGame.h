@@ -4,6 +4,7 @@
 // desktop's stand-ins for the phone's Java side, and the application launched as on a phone. What a
 // simulated player does to it goes through the real dispatcher and the application's hooks.
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct SimGameOptions {
     uint32_t seed = 1;
     double startEpoch = 1767250800;  // 2026-01-01 07:00 UTC
     bool draw = false;               // keep the recording renderer (tests look at what is drawn)
+    std::string logFile;             // non-empty: the game's log also goes to this file, with game times
 };
 
 struct LogLine {
@@ -72,6 +74,7 @@ class SimGame {
     std::vector<LogLine> log_;
     int errors_ = 0;
     double away_ = 0;  // game seconds spent away from the app
+    std::shared_ptr<std::ofstream> logFile_;
 
     bool install(const SimGameOptions& options);
 };

@@ -57,6 +57,7 @@ std::string simUsage() {
            "  --out DIR           where chapters.csv, chapters.json and the plots go (default sim-out)\n"
            "  --plot              draw exp_over_time.png and chapter_time.png in DIR with\n"
            "                      tools/sim_plots.py (python3 with matplotlib)\n"
+           "  --log FILE          append the game's log of every run to FILE, each line with its game time\n"
            "  --quiet             no progress line\n"
            "  --help              this text\n";
 }
@@ -78,7 +79,8 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
         }
         bool takesValue = flag == "--strategy" || flag == "--rules" || flag == "--exp-table" ||
                           flag == "--seed" || flag == "--players" || flag == "--tap-rate" ||
-                          flag == "--sessions" || flag == "--session-minutes" || flag == "--out";
+                          flag == "--sessions" || flag == "--session-minutes" || flag == "--out" ||
+                          flag == "--log";
         if (!takesValue) {
             error = "unknown option " + flag;
             return false;
@@ -148,6 +150,8 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
             out.player.casualSessionMinutes = number;
         } else if (flag == "--out") {
             out.outDir = value;
+        } else if (flag == "--log") {
+            out.logFile = value;
         }
     }
     if (out.strategies.empty() || out.ruleVersions.empty() || out.player.casualSessionHours.empty()) {

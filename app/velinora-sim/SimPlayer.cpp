@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "game/bonus/CustomDialog.h"
 #include "game/main/MainScene.h"
+#include "game/main/Tutorial.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/SplashScene.h"
@@ -173,11 +174,12 @@ void Player::read(StoryScene* story) {
         g_.frames(1);
         return;
     }
-    // The last record may be a picture that waits: only the home button leads on.
+    // A last record that is a picture shows no next button: once it has played, the home button
+    // leads on (an ending waits for its last picture instead, above).
     const auto& records = story->getSinarioList();
     bool last = story->getSinarioCount() + 1 >= int(records.size());
-    if (last && visible(story->getBackButton()) && g_.now() - sceneSince_ > 0 && story->getTextCount() == 0 &&
-        !records.empty() && records.back().getType() != 0) {
+    if (last && visible(story->getBackButton()) && !records.empty() &&
+        records.back().getType() == Sinario::Effect) {
         g_.frames(90);
         if (g_.scene() == story) g_.tap(story->getBackButton());
         return;
@@ -359,7 +361,17 @@ void Player::onMain(MainScene* main) {
         leaveUntilNextSession();
         return;
     }
+    if (!HPManager::getInstance()->isEmpty()) emptyTapDone_ = false;  // a new empty spell gets its own try
     if (HPManager::getInstance()->isEmpty()) {
+        if (vl::Node* tutorial = childNamed(main, Tutorial::kLayerName)) {
+            // The first empty tap explains the gauge instead of offering a video: read it (an
+            // overlay stays for its first second), close it and try the empty gauge again.
+            g_.frames(70);
+            g_.tap(tutorial);
+            g_.frames(kSettleFrames);
+            emptyTapDone_ = false;
+            return;
+        }
         if (!emptyTapDone_) {
             emptyTapDone_ = true;  // a tap on the empty gauge: the game may offer a video
             g_.tap(main->getTapSprite());

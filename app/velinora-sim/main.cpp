@@ -25,6 +25,7 @@ sim::SimRun playOne(const sim::SimOptions& options, sim::Strategy strategy, int 
     game.version2 = rules == 2;
     game.expTableDocument = table;
     game.seed = run.seed;
+    game.logFile = options.logFile;
     sim::PlayerOptions playerOptions = options.player;
     playerOptions.strategy = strategy;
     auto start = std::chrono::steady_clock::now();

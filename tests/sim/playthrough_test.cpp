@@ -1,9 +1,10 @@
 // The whole game, played: a fresh install, headless, from the splash with the shipped documents
-// through all ten chapters to the ending and the staff roll, by a player who taps, holds, reads
-// every story, watches the rewarded video whenever the empty gauge brings one on offer, and else
-// leaves the app until the gauge is full.
+// through all ten chapters to the ending and the staff roll, by a player who taps, holds and reads
+// every story; one who watches the rewarded video whenever the empty gauge brings one on offer, and
+// one who never does and leaves the app until the gauge is full.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,13 @@
 #include "game/rules/ExpManager.h"
 #include "game/shell/UserData.h"
 #include "tests/support/Harness.h"
+
+namespace sim {
+// Test names and messages name the strategy.
+void PrintTo(Strategy strategy, std::ostream* out) {
+    *out << strategyName(strategy);
+}
+}  // namespace sim
 
 namespace {
 
@@ -41,7 +49,9 @@ std::string errorLines(const sim::SimGame& game) {
     return text;
 }
 
-TEST(Playthrough, AFreshInstallPlaysAllTenChaptersToTheEnd) {
+class Playthrough : public ::testing::TestWithParam<sim::Strategy> {};
+
+TEST_P(Playthrough, AFreshInstallPlaysAllTenChaptersToTheEnd) {
     sim::SimGameOptions options;
     options.sourceDir = vltest::sourceDir();
     options.draw = true;  // what a player sees is drawn every frame
@@ -49,7 +59,7 @@ TEST(Playthrough, AFreshInstallPlaysAllTenChaptersToTheEnd) {
     ASSERT_TRUE(game.ok()) << game.error();
 
     sim::PlayerOptions player;
-    player.strategy = sim::Strategy::WatchesVideos;
+    player.strategy = GetParam();
     sim::PlayResult r = sim::playThrough(game, player);
 
     ASSERT_TRUE(r.finished) << r.stoppedBecause << " at " << r.gameSeconds << " s, chapter "
@@ -65,15 +75,18 @@ TEST(Playthrough, AFreshInstallPlaysAllTenChaptersToTheEnd) {
     EXPECT_TRUE(r.statusNotIdle.empty()) << r.statusNotIdle.front();
     EXPECT_EQ(game.errorCount(), 0) << errorLines(game);
     EXPECT_TRUE(ExpManager::getInstance()->isStoryEnd());
-    // The staff roll opens once through the main screen's check; until that check is filled the
-    // ending flag stays unset and nothing opens.
-    EXPECT_EQ(r.staffRollOpens, UserData::getInstance()->getEndingEndFlag() ? 1 : 0);
+    // The staff roll opens once, through the main screen's check at the end of the story.
+    EXPECT_EQ(r.staffRollOpens, 1);
+    EXPECT_TRUE(UserData::getInstance()->getEndingEndFlag());
 
     ASSERT_EQ(r.chapters.size(), 10u);
     int taps = 0;
     for (const sim::ChapterStats& c : r.chapters) {
         EXPECT_EQ(c.heartsSpent, ExpManager::getInstance()->getChapterExp(c.chapter)) << c.chapter;
-        EXPECT_GT(c.waits + c.videosWatched, 0) << "the gauge runs out in every chapter";
+        if (GetParam() == sim::Strategy::WatchesVideos)
+            EXPECT_GT(c.videosWatched, 0) << "the empty gauge offers a video in every chapter: " << c.chapter;
+        else
+            EXPECT_GT(c.waits, 0) << "the gauge runs out in every chapter: " << c.chapter;
         taps += c.taps;
     }
     int videos = 0;
@@ -81,5 +94,12 @@ TEST(Playthrough, AFreshInstallPlaysAllTenChaptersToTheEnd) {
     std::printf("played %.1f h of game time in %d frames, %d taps, %d videos\n", r.gameSeconds / 3600,
                 r.frames, taps, videos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Strategies, Playthrough,
+                         ::testing::Values(sim::Strategy::WatchesVideos, sim::Strategy::NeverWatches),
+                         [](const ::testing::TestParamInfo<sim::Strategy>& info) {
+                             return info.param == sim::Strategy::WatchesVideos ? "WatchesVideos"
+                                                                               : "NeverWatches";
+                         });
 
 }  // namespace
