@@ -200,21 +200,23 @@ void EventDispatcher::dispatchTouchCancelled(Touch* touch) {
 
 void EventDispatcher::dispatchKeyPressed(KeyCode code, Scene* scene) {
     if (!enabled_) return;
+    Event event;
     for (auto& l : ordered(EventListener::Type::Keyboard, scene)) {
         if (!isActive(l.get())) continue;
         auto* k = static_cast<EventListenerKeyboard*>(l.get());
-        Event event;
         if (k->onKeyPressed) k->onKeyPressed(code, &event);
+        if (event.isStopped()) break;
     }
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode code, Scene* scene) {
     if (!enabled_) return;
+    Event event;
     for (auto& l : ordered(EventListener::Type::Keyboard, scene)) {
         if (!isActive(l.get())) continue;
         auto* k = static_cast<EventListenerKeyboard*>(l.get());
-        Event event;
         if (k->onKeyReleased) k->onKeyReleased(code, &event);
+        if (event.isStopped()) break;
     }
 }
 
