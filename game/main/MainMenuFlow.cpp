@@ -2,7 +2,6 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "game/ads/AdInterstitial.h"
@@ -18,6 +17,8 @@
 #include "game/main/Tutorial.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
+#include "game/settings/SettingScene.h"
+#include "game/settings/WebViewScene.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/AppInfo.h"
 #include "game/shell/LaunchLeaveTime.h"
@@ -357,14 +358,7 @@ void MainMenuFlow::onKeyReleased(vl::KeyCode code) {
     if (screen.getStatus() == MainScene::kStatusIdle) vl::Director::getInstance()->end();
 }
 
-// ---- Screens of other subsystems, filled when they are built ----
-
-namespace {
-bool notThereYet(const std::string& what) {
-    vl::log(vl::LogLevel::Info, MainMenuFlow::kLaterLogTag, what + ": not there yet");
-    return false;
-}
-}  // namespace
+// ---- Screens of other subsystems ----
 
 bool MainMenuFlow::openBonusScreen() {
     BounsScene* bonus = BounsScene::create();
@@ -374,11 +368,17 @@ bool MainMenuFlow::openBonusScreen() {
 }
 
 bool MainMenuFlow::openSettingScreen() {
-    return notThereYet("settings screen");
+    SettingScene* settings = SettingScene::create();
+    if (!settings) return false;
+    vl::Director::getInstance()->pushScene(settings);
+    return true;
 }
 
 bool MainMenuFlow::openWebPage(const std::string& title, const std::string& url) {
-    return notThereYet("web page \"" + title + "\" " + url);
+    WebViewScene* page = WebViewScene::createWithUrl(title, url);
+    if (!page) return false;
+    vl::Director::getInstance()->pushScene(page);
+    return true;
 }
 
 bool MainMenuFlow::showWallAd() {

@@ -6,8 +6,7 @@
 // named below; it holds the state of these flows and adds its nodes to the screen.
 // What it opens that other subsystems provide (the bonus screen, the settings and web page
 // screens, the ad wall and interstitial, the share dialog, the store review) goes through the
-// virtual steps at the end; until a subsystem fills its step, the step logs that it is not there
-// yet and answers false.
+// virtual steps at the end, each answering whether it opened.
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,7 +44,6 @@ class MainMenuFlow {
     static constexpr int kSharePause = 10800;
     static constexpr const char* kStaffRollTitle = "スタッフロール";
     static constexpr const char* kStaffRollPath = "/velinora/other/staffloal.html";
-    static constexpr const char* kLaterLogTag = "later";
 
     explicit MainMenuFlow(MainScene& screen) : screen(screen) {}
     // Removes the ad event listeners.

@@ -196,8 +196,26 @@ TEST(SdlRenderer, RedrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
     }
 }
 
+// When SDL reports that render targets lost their pixels, the next frame draws everything again.
+TEST(SdlRenderer, LostRenderTargetsAreDrawnWholeAgain) {
+    auto backend = offscreenBackend();
+    ASSERT_TRUE(backend->ok()) << backend->error();
+    auto* scene = vl::Scene::create();
+    place<SolidNode>(scene, Rect(0, 0, 640, 1136), Color3B(10, 20, 30));
+    vl::Director::getInstance()->runWithScene(scene);
+    backend->frame();
+    backend->frame();
+    EXPECT_EQ(backend->renderer().redrawnPixels(), 0);
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_TARGETS_RESET;
+    backend->handleEvent(reset);
+    backend->frame();
+    EXPECT_EQ(backend->renderer().redrawnPixels(), 720L * 1280L);
+}
+
 // A picture drawn scaled comes from a copy at its drawn size, made once and made again when the
-// frame's scale changes; pixels still land where the layout puts them.
+// frame's scale changes, from pixels decoded again if they were let go meanwhile; pixels still
+// land where the layout puts them.
 TEST(SdlRenderer, ScaledCopiesFollowTheFrameScale) {
     auto backend = offscreenBackend();
     ASSERT_TRUE(backend->ok()) << backend->error();
@@ -206,7 +224,7 @@ TEST(SdlRenderer, ScaledCopiesFollowTheFrameScale) {
     auto* scene = vl::Scene::create();
     place<ImageNode>(scene, Rect(100, 100, 200, 200), Color3B::white(), image);
     vl::Director::getInstance()->runWithScene(scene);
-    for (int i = 0; i < 3; ++i) backend->frame();
+    for (int i = 0; i < 60; ++i) backend->frame();  // long enough for the decoded pixels to go
     EXPECT_EQ(backend->renderer().cachedScaledCount(), 1u);
     auto* view = vl::Director::getInstance()->getView();
     view->setDesignResolutionSize(720, 1280, vl::ResolutionPolicy::NoBorder);  // one unit, one pixel

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/bonus/Bonus.h"
+#include "game/settings/WebViewScene.h"
 #include "tests/main/IncentivesFixture.h"
 
 namespace maintest {
@@ -110,7 +111,10 @@ TEST_F(HeartEmptyTest, CamouflageOffersNothingOnAnEmptyGaugeHidesIconsAndSharesA
     EXPECT_FALSE(logged("share dialog"));
 
     harness_->tap(on("fotter_btn_3"));
-    EXPECT_TRUE(logged("web page \"スタッフロール\" http://velinora.test/velinora/other/staffloal.html"));
+    harness_->frame();
+    WebViewScene* page = onTop<WebViewScene>();
+    ASSERT_NE(page, nullptr) << "the staff roll";
+    EXPECT_EQ(page->getWebView()->getURL(), "http://velinora.test/velinora/other/staffloal.html");
     EXPECT_FALSE(logged("ad wall"));
 }
 

@@ -9,6 +9,8 @@
 #include "game/ads/sdk/InterstitialModule.h"
 #include "game/bonus/BounsScene.h"
 #include "game/bonus/ShareUtils.h"
+#include "game/settings/SettingScene.h"
+#include "game/settings/WebViewScene.h"
 #include "game/shell/SoundManager.h"
 #include "tests/main/IncentivesFixture.h"
 
@@ -71,7 +73,10 @@ TEST_F(MenusTest, FooterButtonsActOnlyWhileTheTapLoopIsIdleAndHeaderButtonsAlway
     EXPECT_NE(on(AdWall::kWallName), nullptr) << "the ad wall";
     harness_->back();
     harness_->tap(on(MainMenuFlow::kSettingButtonName));
-    EXPECT_TRUE(logged("settings screen: not there yet"));
+    harness_->frame();
+    EXPECT_NE(onTop<SettingScene>(), nullptr) << "the settings screen";
+    harness_->back();
+    harness_->frame();
     harness_->tap(on("fotter_btn_1"));
     EXPECT_EQ(menuSounds(), 3);
     EXPECT_NE(onTop<ChapterScene>(), nullptr) << "the memories screen";
@@ -193,12 +198,19 @@ TEST_F(MenusTest, CompletedShareFillsTheGaugeAndSaysSoNextFrameAnyOtherResultOnl
     }
 }
 
-TEST_F(MenusTest, StaffRollIsOpenedAtStoryEndUntilItCouldBeShown) {
+TEST_F(MenusTest, StaffRollIsOpenedOnceAtStoryEnd) {
     store()->setStoryEndFlag(true);
     store()->setEndingEndFlag(false);
     startMain();
-    EXPECT_TRUE(logged("web page \"スタッフロール\" http://velinora.test/velinora/other/staffloal.html"));
-    EXPECT_FALSE(store()->getEndingEndFlag()) << "not used up while the web page screen is not there";
+    harness_->frame();
+    WebViewScene* page = onTop<WebViewScene>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getTitleLabel()->getString(), "スタッフロール");
+    EXPECT_EQ(page->getWebView()->getURL(), "http://velinora.test/velinora/other/staffloal.html");
+    EXPECT_TRUE(store()->getEndingEndFlag());
+    harness_->back();
+    harness_->frame();
+    EXPECT_EQ(onTop<WebViewScene>(), nullptr) << "back on the main screen, which does not open it again";
 }
 
 }  // namespace

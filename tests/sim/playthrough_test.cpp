@@ -75,9 +75,9 @@ TEST_P(Playthrough, AFreshInstallPlaysAllTenChaptersToTheEnd) {
     EXPECT_TRUE(r.statusNotIdle.empty()) << r.statusNotIdle.front();
     EXPECT_EQ(game.errorCount(), 0) << errorLines(game);
     EXPECT_TRUE(ExpManager::getInstance()->isStoryEnd());
-    // The staff roll opens once through the main screen's check; until that check is filled the
-    // ending flag stays unset and nothing opens.
-    EXPECT_EQ(r.staffRollOpens, UserData::getInstance()->getEndingEndFlag() ? 1 : 0);
+    // The staff roll opens once, through the main screen's check at the end of the story.
+    EXPECT_EQ(r.staffRollOpens, 1);
+    EXPECT_TRUE(UserData::getInstance()->getEndingEndFlag());
 
     ASSERT_EQ(r.chapters.size(), 10u);
     int taps = 0;

@@ -355,6 +355,10 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
                 key(KeyCode::Space, pressed);
             break;
         }
+        case SDL_RENDER_TARGETS_RESET:
+            // The frame texture lost its pixels: the next frame cannot draw only what changed.
+            if (drawer_) drawer_->redrawAll();
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
             enterBackground();
             break;

@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 
-#include <SDL_ttf.h>
-
+#include <algorithm>
 #include <cmath>
 
 #include "engine/backend/sdl/SdlTextSurface.h"
@@ -12,10 +11,13 @@ namespace {
 
 // A text line not drawn for this many frames gives its texture back.
 constexpr uint64_t kTextKeepFrames = 180;
-// A scaled copy not drawn for this many frames is dropped (a screen pushed over another)...
-constexpr uint64_t kScaledKeepFrames = 120;
-// ...and one drawn in a single frame (a size a scale action passes through) as soon as it misses one.
+// A scaled copy drawn in a single frame (a size a scale action passes through) is dropped as soon
+// as it misses one; the others stay while they fit the budget, the least recently drawn going
+// first, so a screen popped back to finds its copies.
 constexpr uint64_t kPassingSizeKeepFrames = 1;
+constexpr long kScaledBudgetBytes = 40L << 20;
+// Decoded pixels not needed for this many frames are let go (the scaled copies stay).
+constexpr uint64_t kPixelsKeepFrames = 30;
 // A text texture drawn within this many pixels of its own size is copied unscaled.
 constexpr int kTextSnapPixels = 2;
 // Turned copies and triangles may touch a pixel more beyond their exact outline.
@@ -77,18 +79,15 @@ void mirror(SDL_Surface* surface, int flip) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
-    if (!TTF_WasInit() && TTF_Init() != 0) logError("sdl", std::string("TTF_Init: ") + TTF_GetError());
-}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
     dropScaledCopies();
     for (auto& [path, image] : images_) {
         if (image.texture) SDL_DestroyTexture(image.texture);
-        SDL_FreeSurface(image.surface);
+        if (image.surface) SDL_FreeSurface(image.surface);
     }
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
 }
 
 void SdlRenderer::beginFrame(const Affine& worldToFrame) {
@@ -130,19 +129,50 @@ void SdlRenderer::dropUnused() {
     }
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         const Scaled& copy = it->second;
-        uint64_t keep = copy.firstUsed == copy.lastUsed ? kPassingSizeKeepFrames : kScaledKeepFrames;
-        if (!copy.pinned && frame_ - copy.lastUsed > keep) {
-            SDL_DestroyTexture(it->second.texture);
+        if (!copy.pinned && copy.firstUsed == copy.lastUsed &&
+            frame_ - copy.lastUsed > kPassingSizeKeepFrames) {
+            SDL_DestroyTexture(copy.texture);
+            scaledBytes_ -= copy.bytes;
             it = scaled_.erase(it);
         } else {
             ++it;
         }
+    }
+    keepScaledCopiesInBudget();
+    for (auto& [path, image] : images_) {
+        if (image.surface && frame_ - image.surfaceUsed > kPixelsKeepFrames) {
+            SDL_FreeSurface(image.surface);
+            image.surface = nullptr;
+        }
+        if (image.texture && frame_ - image.textureUsed > kPixelsKeepFrames) {
+            SDL_DestroyTexture(image.texture);
+            image.texture = nullptr;
+        }
+    }
+}
+
+void SdlRenderer::keepScaledCopiesInBudget() {
+    if (scaledBytes_ <= kScaledBudgetBytes) return;
+    std::vector<std::map<ScaledKey, Scaled>::iterator> candidates;
+    for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+        if (it->second.lastUsed < frame_) candidates.push_back(it);
+    std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        // Copies made ahead for a screen still to come go last.
+        return std::make_pair(a->second.pinned, a->second.lastUsed) <
+               std::make_pair(b->second.pinned, b->second.lastUsed);
+    });
+    for (auto it : candidates) {
+        if (scaledBytes_ <= kScaledBudgetBytes) break;
+        SDL_DestroyTexture(it->second.texture);
+        scaledBytes_ -= it->second.bytes;
+        scaled_.erase(it);
     }
 }
 
 void SdlRenderer::dropScaledCopies() {
     for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
     scaled_.clear();
+    scaledBytes_ = 0;
 }
 
 SdlRenderer::Image* SdlRenderer::image(const std::string& fullPath) {
@@ -173,9 +203,13 @@ void SdlRenderer::adopt(std::vector<DecodedImage> decoded) {
             continue;
         }
         Image& entry = images_[d.path];
+        entry.path = d.path;
         entry.surface = d.surface;
         entry.id = nextId();
+        entry.width = d.surface->w;
+        entry.height = d.surface->h;
         entry.opaque = d.opaque;
+        entry.surfaceUsed = frame_;
         if (!d.scaled) continue;
         // Kept only when the frame still has the scale it was made for.
         int w = d.surface->w, h = d.surface->h, width = d.scaled->w, height = d.scaled->h;
@@ -189,11 +223,28 @@ void SdlRenderer::adopt(std::vector<DecodedImage> decoded) {
         copy.id = nextId();
         copy.firstUsed = copy.lastUsed = frame_;
         copy.pinned = true;
+        copy.bytes = long(width) * height * 4;
+        scaledBytes_ += copy.bytes;
     }
 }
 
+bool SdlRenderer::pixels(Image& image) {
+    image.surfaceUsed = frame_;
+    if (image.surface) return true;
+    DecodedImage again = decodeImage(image.path);
+    if (!again.surface || again.surface->w != image.width || again.surface->h != image.height) {
+        logWarning("sdl", "cannot load image " + image.path + " again: " + again.error);
+        SDL_FreeSurface(again.surface);
+        return false;
+    }
+    image.surface = again.surface;
+    return true;
+}
+
 SDL_Texture* SdlRenderer::unscaledTexture(Image& image) {
-    if (!image.texture) image.texture = SDL_CreateTextureFromSurface(renderer_, image.surface);
+    image.textureUsed = frame_;
+    if (!image.texture && pixels(image))
+        image.texture = SDL_CreateTextureFromSurface(renderer_, image.surface);
     return image.texture;
 }
 
@@ -207,8 +258,8 @@ void SdlRenderer::preloadImage(const std::string& fullPath) {
     decoder_.request(fullPath, scaleX_, scaleY_);
 }
 
-SdlRenderer::Scaled* SdlRenderer::scaledCopy(const Image& image, const SDL_Rect& source, int width,
-                                             int height, int flip) {
+SdlRenderer::Scaled* SdlRenderer::scaledCopy(Image& image, const SDL_Rect& source, int width, int height,
+                                             int flip) {
     ScaledKey key{image.id, source.x, source.y, source.w, source.h, width, height, flip};
     auto it = scaled_.find(key);
     if (it != scaled_.end()) {
@@ -216,6 +267,7 @@ SdlRenderer::Scaled* SdlRenderer::scaledCopy(const Image& image, const SDL_Rect&
         it->second.pinned = false;
         return &it->second;
     }
+    if (!pixels(image)) return nullptr;
     SDL_Surface* surface = stretchImage(image.surface, source, width, height);
     if (!surface) return nullptr;
     if (flip) mirror(surface, flip);
@@ -226,6 +278,8 @@ SdlRenderer::Scaled* SdlRenderer::scaledCopy(const Image& image, const SDL_Rect&
     copy.texture = texture;
     copy.id = nextId();
     copy.firstUsed = copy.lastUsed = frame_;
+    copy.bytes = long(width) * height * 4;
+    scaledBytes_ += copy.bytes;
     return &copy;
 }
 
@@ -316,7 +370,7 @@ void SdlRenderer::drawImage(const std::string& fullPath, const Rect& sourcePixel
     if (clippedAway_ || tint.a == 0) return;
     Image* img = image(fullPath);
     if (!img) return;
-    int w = img->surface->w, h = img->surface->h;
+    int w = img->width, h = img->height;
     Rect src = sourcePixels.size.width > 0 && sourcePixels.size.height > 0 ? sourcePixels
                                                                            : Rect(0, 0, float(w), float(h));
     // The texture rect in whole pixels, inside the image.
@@ -382,17 +436,6 @@ void SdlRenderer::drawSolid(const Affine& toWorld, const Rect& rect, Color4B col
     c.bounds = dest;
     clipCommand(c);
     drawList_.add(c);
-}
-
-TTF_Font* SdlRenderer::font(const std::string& path, int pixelSize) {
-    auto key = std::make_pair(path, pixelSize);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    // At 72 dpi a point is a pixel, so this is the pixel size FreeType was asked for when measuring.
-    TTF_Font* font = TTF_OpenFontDPI(path.c_str(), pixelSize, 72, 72);
-    if (!font) logWarning("sdl", "cannot open font " + path + ": " + TTF_GetError());
-    fonts_[key] = font;
-    return font;
 }
 
 SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& fontPath, int pixelSize,

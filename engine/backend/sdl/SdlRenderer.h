@@ -5,8 +5,8 @@
 // scaled is copied from a cached copy already at its drawn size (made on first use, dropped when it
 // has not been drawn for a while or when the frame's scale changes), so every picture is one
 // unscaled copy, and opaque pictures are copied without blending. Turned pictures are rotated
-// copies, sheared ones and solids SDL_RenderGeometry. Text lines are rendered with SDL2_ttf from
-// the font file the label measured, at the size they cover on screen so they stay sharp, and kept
+// copies, sheared ones and solids SDL_RenderGeometry. Text lines are rasterised by the same font
+// code the label measured with, at the size they cover on screen so they stay sharp, and kept
 // while they are drawn (a line not drawn for a few seconds is dropped).
 #include <SDL.h>
 
@@ -19,8 +19,6 @@
 #include "engine/backend/sdl/SdlDrawList.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/core/Renderer.h"
-
-typedef struct _TTF_Font TTF_Font;
 
 namespace vl {
 
@@ -63,11 +61,16 @@ class SdlRenderer : public Renderer {
     long redrawnPixels() const { return drawList_.redrawnPixels(); }
 
   private:
+    // A decoded image. Its pixels are kept while they are needed (to make a scaled copy, to draw it
+    // unscaled or turned) and decoded again when they are needed after a while without.
     struct Image {
+        std::string path;
         SDL_Surface* surface = nullptr;  // the decoded pixels, in the frame's format
         SDL_Texture* texture = nullptr;  // made when it is first drawn unscaled or turned
         uint64_t id = 0;
+        int width = 0, height = 0;
         bool opaque = false;
+        uint64_t surfaceUsed = 0, textureUsed = 0;
     };
     // An image's part at a drawn size, mirrored as drawn.
     struct ScaledKey {
@@ -82,6 +85,7 @@ class SdlRenderer : public Renderer {
         SDL_Texture* texture = nullptr;
         uint64_t id = 0;
         uint64_t firstUsed = 0, lastUsed = 0;
+        long bytes = 0;
         bool pinned = false;  // made ahead of its first draw: kept until then
     };
     struct TextEntry {
@@ -93,10 +97,12 @@ class SdlRenderer : public Renderer {
     using TextKey = std::tuple<std::string, int, std::string>;
 
     Image* image(const std::string& fullPath);
+    // The image's pixels, decoded again if they were let go; false when the file is gone.
+    bool pixels(Image& image);
     // Keeps what the decoder made: the images, and their copies at the current frame scale.
     void adopt(std::vector<DecodedImage> decoded);
     SDL_Texture* unscaledTexture(Image& image);
-    Scaled* scaledCopy(const Image& image, const SDL_Rect& source, int width, int height, int flip);
+    Scaled* scaledCopy(Image& image, const SDL_Rect& source, int width, int height, int flip);
     // `exact`: the copy is unscaled, so drawing it cut to a damaged rectangle changes no pixel.
     void recordCopy(SDL_Texture* texture, uint64_t id, const SDL_Rect* source, const SDL_Rect& dest,
                     Color4B tint, bool opaque, bool exact);
@@ -109,7 +115,7 @@ class SdlRenderer : public Renderer {
     void dropScaledCopies();
     void applyClip();
     void dropUnused();
-    TTF_Font* font(const std::string& path, int pixelSize);
+    void keepScaledCopiesInBudget();
     TextEntry* textTexture(const std::string& fontPath, int pixelSize, const std::string& line);
     uint64_t nextId() { return ++lastId_; }
 
@@ -127,7 +133,7 @@ class SdlRenderer : public Renderer {
     std::unordered_map<std::string, Image> images_;
     std::unordered_map<std::string, bool> missingImages_;
     std::map<ScaledKey, Scaled> scaled_;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    long scaledBytes_ = 0;
     std::map<TextKey, TextEntry> texts_;
     SdlImageDecoder decoder_;  // last: its worker stops before the rest goes
 };
