@@ -41,15 +41,6 @@ class PanelButton : public vl::Widget {
     vl::LayerColor* fill_ = nullptr;
 };
 
-void swallowTouches(vl::Node* overlay) {
-    auto* listener = vl::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
-    listener->onTouchEnded = [](vl::Touch*, vl::Event*) {};
-    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                              overlay);
-}
-
 }  // namespace
 
 vl::Size overlaySize() {
@@ -66,7 +57,7 @@ vl::Node* openOverlay(const std::string& name, const vl::Color4B& background) {
     overlay->setContentSize(size);
     overlay->addChild(vl::LayerColor::create(background, size.width, size.height), -1);
     overlay->setPosition(vl::Director::getInstance()->getVisibleOrigin());
-    swallowTouches(overlay);
+    vl::Director::getInstance()->getEventDispatcher()->addTouchSwallower(overlay);
     scene->addChild(overlay, kOverlayZOrder, name);
     return overlay;
 }
