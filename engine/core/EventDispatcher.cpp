@@ -50,6 +50,13 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
     return listener;
 }
 
+void EventDispatcher::addTouchSwallower(Node* node) {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    addEventListenerWithSceneGraphPriority(listener, node);
+}
+
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener) return;
     auto it = std::find_if(listeners_.begin(), listeners_.end(),

@@ -107,12 +107,7 @@ void BounsScene::addTable() {
 
 // Whatever no control takes stops here, so nothing under the screen reacts.
 void BounsScene::claimLeftoverTouches() {
-    auto* listener = vl::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
-    listener->onTouchMoved = [](vl::Touch*, vl::Event*) {};
-    listener->onTouchEnded = [](vl::Touch*, vl::Event*) {};
-    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    vl::Director::getInstance()->getEventDispatcher()->addTouchSwallower(this);
 }
 
 vl::TableView* BounsScene::getTableView() const {

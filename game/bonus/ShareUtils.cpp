@@ -116,7 +116,7 @@ void ShareUtils::showShareDialog(vl::Node* parent, const IncentiveCallback& call
     note->setAnchorPoint(vl::Vec2(0.5f, 1.0f));
     note->setPosition(window.width / 2, twitter->getBoundingBox().getMinY() - 20);
 
-    swallowDialogTouches(dialog);
+    vl::Director::getInstance()->getEventDispatcher()->addTouchSwallower(dialog);
     parent->addChild(dialog, kDialogZOrder, kDialogName);
 }
 

@@ -62,15 +62,6 @@ void takeKeys(OverlayPanel* overlay) {
                                                                                               overlay);
 }
 
-void swallowTouches(vl::Node* overlay) {
-    auto* listener = vl::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
-    listener->onTouchEnded = [](vl::Touch*, vl::Event*) {};
-    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                              overlay);
-}
-
 }  // namespace
 
 vl::Size overlaySize() {
@@ -87,7 +78,7 @@ vl::Node* openOverlay(const std::string& name, const vl::Color4B& background) {
     overlay->setContentSize(size);
     overlay->addChild(vl::LayerColor::create(background, size.width, size.height), -1);
     overlay->setPosition(vl::Director::getInstance()->getVisibleOrigin());
-    swallowTouches(overlay);
+    vl::Director::getInstance()->getEventDispatcher()->addTouchSwallower(overlay);
     takeKeys(overlay);
     scene->addChild(overlay, kOverlayZOrder, name);
     return overlay;
