@@ -38,13 +38,7 @@ std::string chapterText(int chapter) {
 }  // namespace
 
 BounsScene* BounsScene::create() {
-    auto* scene = new BounsScene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return vl::makeInit<BounsScene>();
 }
 
 BounsScene::~BounsScene() = default;

@@ -6,7 +6,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
-#include "game/bonus/DialogParts.h"
 #include "game/bonus/Facebook.h"
 #include "game/bonus/ShareChannel.h"
 #include "game/bonus/Twitter.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the desktop tests: an off-screen SDL backend, a temporary folder, pixel probes
-// and minimal nodes that draw through the Renderer.
+// Shared pieces of the desktop tests: an off-screen SDL backend, a temporary folder, pixel probes,
+// mouse clicks and screenshots through SDL, and minimal nodes that draw through the Renderer.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
