@@ -23,6 +23,7 @@
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/AssetPaths.h"
+#include "game/shell/GameState.h"
 #include "game/shell/UserData.h"
 
 namespace {
@@ -36,9 +37,8 @@ class MainScreenSetup {
         vl::KeyValueStore::getInstance().open(dir_ + "/velinora.db");
         vl::HeadlessAudioEngine::install();
         configureAssets();
-        ExpManager::getInstance()->reset();
+        resetGameState();
         ExpManager::getInstance()->createExpTable("");
-        HPManager::getInstance()->reset();
         UserData::getInstance()->setAppLeaveTime(static_cast<int>(vl::Clock::now()));
         UserData::getInstance()->setPrologueReadedFlag(true);
 

@@ -10,6 +10,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
+#include "game/shell/GameState.h"
 #include "game/shell/UserData.h"
 
 namespace {
@@ -25,9 +26,8 @@ class RulesSetup {
         for (int i = 0; i < 10; ++i)
             chapters += std::string(i ? "," : "") +
                         "{\"exp\": 2000000000, \"separate\": 9, \"chapter_text\": \"c\", \"title\": \"t\"}";
-        ExpManager::getInstance()->reset();
+        resetGameState();
         ExpManager::getInstance()->createExpTable("{\"table\": [" + chapters + "]}");
-        HPManager::getInstance()->reset();
         HPManager::getInstance()->calcRemaingTime();
     }
     ~RulesSetup() {

@@ -40,6 +40,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
+#include "game/shell/GameState.h"
 
 namespace {
 
@@ -145,10 +146,9 @@ void BM_RefillWritesPacedAt60fps(benchmark::State& state) {
         state.SkipWithError("cannot open a store in the temporary folder");
         return;
     }
-    ExpManager::getInstance()->reset();
+    resetGameState();
     ExpManager::getInstance()->createExpTable("");
     HPManager* hp = HPManager::getInstance();
-    hp->reset();
     const int frames = static_cast<int>(state.range(0));
     const auto frame = std::chrono::microseconds(16667);
     std::vector<double> writes;

@@ -32,6 +32,12 @@ class Touch : public Ref {
 class Event {
   public:
     virtual ~Event() = default;
+    // A key listener that takes the key for itself hides it from the listeners below it.
+    void stopPropagation() { stopped_ = true; }
+    bool isStopped() const { return stopped_; }
+
+  private:
+    bool stopped_ = false;
 };
 
 class EventCustom : public Event {

@@ -50,6 +50,13 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
     return listener;
 }
 
+void EventDispatcher::addTouchSwallower(Node* node) {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    addEventListenerWithSceneGraphPriority(listener, node);
+}
+
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener) return;
     auto it = std::find_if(listeners_.begin(), listeners_.end(),
@@ -200,21 +207,23 @@ void EventDispatcher::dispatchTouchCancelled(Touch* touch) {
 
 void EventDispatcher::dispatchKeyPressed(KeyCode code, Scene* scene) {
     if (!enabled_) return;
+    Event event;
     for (auto& l : ordered(EventListener::Type::Keyboard, scene)) {
         if (!isActive(l.get())) continue;
         auto* k = static_cast<EventListenerKeyboard*>(l.get());
-        Event event;
         if (k->onKeyPressed) k->onKeyPressed(code, &event);
+        if (event.isStopped()) break;
     }
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode code, Scene* scene) {
     if (!enabled_) return;
+    Event event;
     for (auto& l : ordered(EventListener::Type::Keyboard, scene)) {
         if (!isActive(l.get())) continue;
         auto* k = static_cast<EventListenerKeyboard*>(l.get());
-        Event event;
         if (k->onKeyReleased) k->onKeyReleased(code, &event);
+        if (event.isStopped()) break;
     }
 }
 

@@ -21,6 +21,9 @@ class EventDispatcher {
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);
     EventListenerCustom* addCustomEventListener(const std::string& name,
                                                 std::function<void(EventCustom*)> callback);
+    // Claims every touch that reaches `node`, so nothing under it reacts; controls drawn above it
+    // are asked first. For modal dialogs and screens pushed over others.
+    void addTouchSwallower(Node* node);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node);
     void removeCustomEventListeners(const std::string& name);

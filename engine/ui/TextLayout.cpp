@@ -154,6 +154,18 @@ void layoutFrom(const std::string& utf8, size_t fromByte, Font* font, float pixe
     }
 }
 
+// Whether the first `size` bytes end inside a character: its bytes then read differently once the
+// rest of it arrives, which may move a line break before it.
+bool endsInsideCharacter(const std::string& utf8, size_t size) {
+    for (size_t back = 1; back <= 4 && back <= size; ++back) {
+        auto byte = static_cast<unsigned char>(utf8[size - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        size_t length = sequenceLength(byte);
+        return length > back;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::u32string decodeUtf8(const std::string& utf8) {
@@ -167,18 +179,6 @@ std::vector<TextLine> layoutText(const std::string& utf8, Font* font, float pixe
     if (utf8.empty()) return lines;
     layoutFrom(utf8, 0, font, pixelSize, maxWidth, lines);
     return lines;
-}
-
-// Whether the first `size` bytes end inside a character: its bytes then read differently once the
-// rest of it arrives, which may move a line break before it.
-bool endsInsideCharacter(const std::string& utf8, size_t size) {
-    for (size_t back = 1; back <= 4 && back <= size; ++back) {
-        auto byte = static_cast<unsigned char>(utf8[size - back]);
-        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-        size_t length = sequenceLength(byte);
-        return length > back;
-    }
-    return false;
 }
 
 void extendLayout(const std::string& utf8, size_t laidOut, Font* font, float pixelSize, float maxWidth,

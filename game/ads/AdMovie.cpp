@@ -82,12 +82,9 @@ AdMovie::AdMovie() {
 }
 
 AdMovie::~AdMovie() {
-    workingAds.clear();
     vl::EventDispatcher* dispatcher = vl::Director::getInstance()->getEventDispatcher();
     // Only our own listeners go: others may listen for the same events.
     for (const auto& listener : subscriptions) dispatcher->removeEventListener(listener.get());
-    subscriptions.clear();
-    resultCallback = nullptr;
 }
 
 void AdMovie::setUpNetworks() {

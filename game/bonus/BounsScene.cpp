@@ -38,13 +38,7 @@ std::string chapterText(int chapter) {
 }  // namespace
 
 BounsScene* BounsScene::create() {
-    auto* scene = new BounsScene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return vl::makeInit<BounsScene>();
 }
 
 BounsScene::~BounsScene() = default;
@@ -107,12 +101,7 @@ void BounsScene::addTable() {
 
 // Whatever no control takes stops here, so nothing under the screen reacts.
 void BounsScene::claimLeftoverTouches() {
-    auto* listener = vl::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
-    listener->onTouchMoved = [](vl::Touch*, vl::Event*) {};
-    listener->onTouchEnded = [](vl::Touch*, vl::Event*) {};
-    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    vl::Director::getInstance()->getEventDispatcher()->addTouchSwallower(this);
 }
 
 vl::TableView* BounsScene::getTableView() const {

@@ -103,7 +103,7 @@ void CustomDialog::showCustomDialog(vl::Node* parent, const std::string& text, D
             break;
     }
 
-    swallowDialogTouches(dialog);
+    vl::Director::getInstance()->getEventDispatcher()->addTouchSwallower(dialog);
     parent->addChild(dialog, kDialogZOrder, kDialogName);
 }
 

@@ -1,7 +1,5 @@
 #include "game/bonus/DialogParts.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 
@@ -29,13 +27,4 @@ vl::Button* addDialogButton(vl::Node* parent, vl::Node* dialog, const std::strin
         });
     dialog->addChild(button);
     return button;
-}
-
-void swallowDialogTouches(vl::Node* dialog) {
-    auto* listener = vl::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
-    listener->onTouchEnded = [](vl::Touch*, vl::Event*) {};
-    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                              dialog);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the game's modal dialogs share: buttons that call back and then close their own dialog, and
-// a root that holds every touch while the dialog is up.
+// What the game's modal dialogs share: buttons that call back and then close their own dialog. The
+// dialog's root holds every touch while it is up through the event dispatcher's touch swallower.
 #include <string>
 
 #include "game/bonus/DialogResult.h"
@@ -17,6 +17,3 @@ void closeDialogWith(vl::Node* parent, vl::Node* dialog, const DialogCallback& c
 vl::Button* addDialogButton(vl::Node* parent, vl::Node* dialog, const std::string& name,
                             const std::string& normal, const std::string& pressed,
                             const DialogCallback& callback, DialogResult result);
-// Claims every touch that reaches `dialog`, so nothing under it reacts; its buttons, drawn above,
-// are asked first.
-void swallowDialogTouches(vl::Node* dialog);

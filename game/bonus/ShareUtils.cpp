@@ -6,7 +6,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
-#include "game/bonus/DialogParts.h"
 #include "game/bonus/Facebook.h"
 #include "game/bonus/ShareChannel.h"
 #include "game/bonus/Twitter.h"
@@ -116,7 +115,7 @@ void ShareUtils::showShareDialog(vl::Node* parent, const IncentiveCallback& call
     note->setAnchorPoint(vl::Vec2(0.5f, 1.0f));
     note->setPosition(window.width / 2, twitter->getBoundingBox().getMinY() - 20);
 
-    swallowDialogTouches(dialog);
+    vl::Director::getInstance()->getEventDispatcher()->addTouchSwallower(dialog);
     parent->addChild(dialog, kDialogZOrder, kDialogName);
 }
 

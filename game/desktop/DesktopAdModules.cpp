@@ -71,9 +71,10 @@ class DesktopInterstitial : public InterstitialModule {
         desktop::addOverlayText(ad, "全画面広告 (" + network_ + ")", 40,
                                 vl::Vec2(size.width / 2, size.height / 2))
             ->setColor(vl::Color3B(30, 30, 40));
+        auto close = [ad] { desktop::closeOverlay(ad); };
         desktop::addOverlayButton(ad, kDesktopInterstitialCloseName, "×",
-                                  vl::Vec2(size.width - 130, size.height - 70),
-                                  [ad] { desktop::closeOverlay(ad); });
+                                  vl::Vec2(size.width - 130, size.height - 70), close);
+        desktop::setOverlayBack(ad, close);
         if (!showEvent_.empty()) postLater(showEvent_);
     }
 

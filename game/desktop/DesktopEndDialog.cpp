@@ -35,8 +35,9 @@ void showEndDialog() {
     addOverlayText(dialog, "アプリを終了しますか？", 36, vl::Vec2(size.width / 2, size.height * 0.7f));
     addAdRectangle(dialog, vl::Vec2(size.width / 2, size.height / 2));
     const float buttonsY = size.height * 0.3f;
-    addOverlayButton(dialog, kEndDialogNoName, "いいえ", vl::Vec2(size.width / 2 - 130, buttonsY),
-                     [dialog] { closeOverlay(dialog); });
+    auto stay = [dialog] { closeOverlay(dialog); };
+    addOverlayButton(dialog, kEndDialogNoName, "いいえ", vl::Vec2(size.width / 2 - 130, buttonsY), stay);
+    setOverlayBack(dialog, stay);
     addOverlayButton(dialog, kEndDialogYesName, "はい", vl::Vec2(size.width / 2 + 130, buttonsY), [dialog] {
         vl::RefPtr<vl::Node> keep(dialog);
         closeOverlay(dialog);

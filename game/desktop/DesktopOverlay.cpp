@@ -41,11 +41,23 @@ class PanelButton : public vl::Widget {
     vl::LayerColor* fill_ = nullptr;
 };
 
-void swallowTouches(vl::Node* overlay) {
-    auto* listener = vl::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
-    listener->onTouchEnded = [](vl::Touch*, vl::Event*) {};
+// The phone shows these panels over the game: the back key goes to them and never to the screen
+// under them, which would otherwise close its dialog or end the game while a video plays.
+class OverlayPanel : public vl::Node {
+  public:
+    std::function<void()> onBack;
+};
+
+void takeKeys(OverlayPanel* overlay) {
+    auto* listener = vl::EventListenerKeyboard::create();
+    listener->onKeyPressed = [](vl::KeyCode, vl::Event* event) { event->stopPropagation(); };
+    listener->onKeyReleased = [overlay](vl::KeyCode code, vl::Event* event) {
+        event->stopPropagation();
+        if (code != vl::KeyCode::Back || !overlay->onBack) return;
+        vl::RefPtr<vl::Node> keep(overlay);
+        std::function<void()> back = overlay->onBack;
+        back();
+    };
     vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
                                                                                               overlay);
 }
@@ -62,11 +74,12 @@ vl::Node* openOverlay(const std::string& name, const vl::Color4B& background) {
     scene->removeChildByName(name, true);
     const vl::Size size = overlaySize();
     // The fill is a child: opacity passes down to children, and the text must stay opaque.
-    vl::Node* overlay = vl::Node::create();
+    auto* overlay = vl::make<OverlayPanel>();
     overlay->setContentSize(size);
     overlay->addChild(vl::LayerColor::create(background, size.width, size.height), -1);
     overlay->setPosition(vl::Director::getInstance()->getVisibleOrigin());
-    swallowTouches(overlay);
+    vl::Director::getInstance()->getEventDispatcher()->addTouchSwallower(overlay);
+    takeKeys(overlay);
     scene->addChild(overlay, kOverlayZOrder, name);
     return overlay;
 }
@@ -88,6 +101,10 @@ vl::Node* addOverlayButton(vl::Node* overlay, const std::string& name, const std
     button->addClickEventListener([onRelease](vl::Ref*) { onRelease(); });
     overlay->addChild(button, 2);
     return button;
+}
+
+void setOverlayBack(vl::Node* overlay, std::function<void()> onBack) {
+    if (auto* panel = dynamic_cast<OverlayPanel*>(overlay)) panel->onBack = std::move(onBack);
 }
 
 void closeOverlay(vl::Node* overlay) {

@@ -14,7 +14,7 @@ namespace bridge::desktop {
 constexpr int kOverlayZOrder = 10000;
 
 // A new panel named `name` on the running scene, filled with `background`; one already there under
-// that name is replaced. nullptr when no scene is running.
+// that name is replaced. nullptr when no scene is running. It takes every key while it is up.
 vl::Node* openOverlay(const std::string& name, const vl::Color4B& background);
 
 // Text centred at `position` (overlay coordinates, which are the visible area's).
@@ -23,6 +23,9 @@ vl::Label* addOverlayText(vl::Node* overlay, const std::string& text, float font
 // A button centred at `position`; `onRelease` runs on touch-ended inside it, on the main thread.
 vl::Node* addOverlayButton(vl::Node* overlay, const std::string& name, const std::string& title,
                            vl::Vec2 position, std::function<void()> onRelease);
+
+// What the back key does on the panel (by default nothing), as the phone's own screen would.
+void setOverlayBack(vl::Node* overlay, std::function<void()> onBack);
 
 // Removes the panel (with cleanup, so its timers stop). Safe on a panel already removed.
 void closeOverlay(vl::Node* overlay);

@@ -40,8 +40,9 @@ void showShareSheet(const std::string& service, const Args& args) {
     text->setDimensions(size.width - 80, 0);
     text->setColor(kTextColor);
     const float buttonsY = size.height * 0.35f;
-    addOverlayButton(sheet, kShareCancelName, "キャンセル", vl::Vec2(size.width / 2 - 130, buttonsY),
-                     [sheet] { closeOverlay(sheet); });
+    auto cancel = [sheet] { closeOverlay(sheet); };
+    addOverlayButton(sheet, kShareCancelName, "キャンセル", vl::Vec2(size.width / 2 - 130, buttonsY), cancel);
+    setOverlayBack(sheet, cancel);
     addOverlayButton(sheet, kShareButtonName, "シェア", vl::Vec2(size.width / 2 + 130, buttonsY), [sheet] {
         vl::RefPtr<vl::Node> keep(sheet);
         closeOverlay(sheet);

@@ -60,12 +60,15 @@ void playVideoAd(const std::string& network, std::function<void()> watched, std:
             watched();
         },
         1.0f, kVideoAdSeconds - 1, 1.0f, kCountdownKey);
+    // Closing early, by the button or the back key, is the network failing to show a whole video.
+    auto closeEarly = [overlay, failed] {
+        vl::RefPtr<vl::Node> keep(overlay);
+        closeOverlay(overlay);
+        failed();
+    };
     addOverlayButton(overlay, kVideoAdCloseName, "閉じる", vl::Vec2(size.width - 130, size.height - 70),
-                     [overlay, failed] {
-                         vl::RefPtr<vl::Node> keep(overlay);
-                         closeOverlay(overlay);
-                         failed();
-                     });
+                     closeEarly);
+    setOverlayBack(overlay, closeEarly);
 }
 
 }  // namespace bridge::desktop

@@ -449,7 +449,7 @@ void MainScene::onEnter() {
 void MainScene::onExit() {
     vl::Layer::onExit();
     // The per-frame step has credited the time on screen; from here only the time covered counts.
-    store()->setAppLeaveTime(static_cast<int>(vl::Clock::now()));
+    heart()->storeLeaveTime(vl::Clock::now());
     hideAd();
 }
 

@@ -1,5 +1,6 @@
 #include "game/main/MainScreenImages.h"
 
+#include "game/main/Tutorial.h"
 #include "game/rules/ExpManager.h"
 #include "game/shell/UserData.h"
 
@@ -44,10 +45,8 @@ std::string chapterPicture() {
 
 // The tutorials that the opening puts over the screen, once the prologue has been read.
 void addDueTutorials(std::vector<std::string>& names) {
-    UserData* store = UserData::getInstance();
-    if (!store->getPrologueReadedFlag()) return;
-    if (!store->getTutorial1EndFlag()) names.push_back("tutorial_1.png");
-    if (!store->getTutorial5EndFlag() && store->getReleaseChapter(1)) names.push_back("tutorial_5.png");
+    if (!UserData::getInstance()->getPrologueReadedFlag()) return;
+    for (int kind : Tutorial::dueVisibleTutorials()) names.push_back(Tutorial::pictureOf(kind));
 }
 
 }  // namespace

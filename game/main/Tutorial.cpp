@@ -27,11 +27,6 @@ std::string reportedNumber(int kind) {
     return kind == kEighthTap ? "2_1" : std::to_string(kind);
 }
 
-std::string pictureOf(int kind) {
-    return "tutorial_" +
-           std::to_string(kind >= kAfterPrologue && kind <= kEighthTap ? kind : kSecondChapter) + ".png";
-}
-
 void storeShown(int kind) {
     switch (kind) {
         case kAfterPrologue:
@@ -91,6 +86,18 @@ void Tutorial::showTutorial(vl::Node* node, int kind, const std::function<void()
     node->addChild(layer, kLayerZOrder, kLayerName);
 }
 
+std::string Tutorial::pictureOf(int kind) {
+    return "tutorial_" +
+           std::to_string(kind >= kAfterPrologue && kind <= kEighthTap ? kind : kSecondChapter) + ".png";
+}
+
+std::vector<int> Tutorial::dueVisibleTutorials() {
+    std::vector<int> due;
+    if (!store()->getTutorial1EndFlag()) due.push_back(kAfterPrologue);
+    if (!store()->getTutorial5EndFlag() && store()->getReleaseChapter(1)) due.push_back(kSecondChapter);
+    return due;
+}
+
 void Tutorial::show(int kind) {
     storeShown(kind);
     setTutorialShowTime(0);
@@ -111,8 +118,7 @@ void Tutorial::checkTapTutorials() {
 }
 
 void Tutorial::checkVisibleTutorials() {
-    if (!store()->getTutorial1EndFlag()) show(kAfterPrologue);
-    if (!store()->getTutorial5EndFlag() && store()->getReleaseChapter(1)) show(kSecondChapter);
+    for (int kind : dueVisibleTutorials()) show(kind);
 }
 
 bool Tutorial::checkHeartEmptyTutorial() {

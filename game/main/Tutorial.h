@@ -8,6 +8,8 @@
 // until a touch ends after it has been up for more than a second; the back key leaves it alone.
 // When two are due at once both are added, and the later one waits hidden until the first goes.
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace vl {
 class Node;
@@ -24,6 +26,11 @@ class Tutorial {
 
     // The overlay of `kind` (1 to 5) on `node`; `callback` runs each time a touch on it ends.
     static void showTutorial(vl::Node* node, int kind, const std::function<void()>& callback);
+    // The picture of tutorial `kind`.
+    static std::string pictureOf(int kind);
+    // The kinds the becomes-visible step shows now, in showing order: 1 and 5 while their flags
+    // are not stored, 5 only once chapter 1 is released.
+    static std::vector<int> dueVisibleTutorials();
 
     explicit Tutorial(MainScene& screen) : screen(screen) {}
     virtual ~Tutorial() = default;

@@ -1,6 +1,7 @@
 #include "game/rules/HPManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/rules/ExpManager.h"
 #include "game/shell/UserData.h"
@@ -11,6 +12,8 @@ UserData* store() {
 }
 constexpr double kFirstStartHP = 170.0;
 constexpr std::time_t kTemporaryCapSeconds = 86400;
+// Just under one step, so a carried point never reads as one more point missing.
+constexpr float kLargestCarry = 11.999f;
 }  // namespace
 
 HPManager* HPManager::getInstance() {
@@ -30,6 +33,7 @@ void HPManager::reset() {
     currentHP = stored == -1 ? kFirstStartHP : std::max(stored, 0);
     mode = 0;
     remainingTime = -1.0f;
+    startCarry = static_cast<float>(store()->getHeartRefillCarry()) / 1000.0f;
 }
 
 void HPManager::storeHP() {
@@ -80,9 +84,22 @@ void HPManager::addHP(int percent) {
     storeHP();
 }
 
+// The point in progress keeps the seconds it still needs: starting it over at a whole step would
+// credit it at the next frame, one free point every time the screen comes back or the game starts.
 void HPManager::calcRemaingTime() {
     int missing = static_cast<int>(getMaxHP() - currentHP);
-    remainingTime = missing > 0 ? missing * recoveryInterval : 0.0f;
+    remainingTime = missing > 0 ? missing * recoveryInterval + pointInProgressSeconds() : 0.0f;
+}
+
+float HPManager::pointInProgressSeconds() const {
+    if (remainingTime < 0) return startCarry;  // not computed in this run yet: the last run's
+    float steps = std::floor(remainingTime / recoveryInterval);
+    return std::clamp(remainingTime - steps * recoveryInterval, 0.0f, kLargestCarry);
+}
+
+void HPManager::storeLeaveTime(std::time_t now) {
+    store()->setAppLeaveTime(static_cast<int>(now));
+    store()->setHeartRefillCarry(static_cast<int>(pointInProgressSeconds() * 1000.0f));
 }
 
 int HPManager::getPersent() const {
@@ -96,9 +113,9 @@ bool HPManager::canRefillForTimeAway() {
 void HPManager::refillForTimeAway(std::time_t now) {
     if (!canRefillForTimeAway()) return;
     int elapsed = static_cast<int>(now) - store()->getAppLeavetime();
-    store()->setAppLeaveTime(static_cast<int>(now));
     calcRemaingTime();
     addHP(static_cast<float>(elapsed));
+    storeLeaveTime(now);
 }
 
 void HPManager::expireTemporaryCap(std::time_t now) {

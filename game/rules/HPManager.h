@@ -44,6 +44,9 @@ class HPManager {
     // Credits the time since "app_leave_time" and stores `now` as the new leave time; does nothing
     // when canRefillForTimeAway() is false.
     void refillForTimeAway(std::time_t now);
+    // Stores `now` as "app_leave_time" with the seconds the point in progress still needs, which the
+    // next run's first recompute goes on from.
+    void storeLeaveTime(std::time_t now);
     // The temporary double cap lasts one day from "release_hp_2_time".
     static void expireTemporaryCap(std::time_t now);
 
@@ -57,9 +60,11 @@ class HPManager {
   private:
     HPManager();
     void storeHP();
+    float pointInProgressSeconds() const;
 
     float recoveryInterval = 12.0f;
     double currentHP = 0;
     int mode = 0;
     float remainingTime = -1.0f;
+    float startCarry = 0.0f;
 };

@@ -59,6 +59,6 @@ void HPManager::showHpEmptyDialog(vl::Node* parent, const DialogCallback& callba
         dialog->addChild(ad, 0, "tag_hp_empty_ad");
     }
 
-    swallowDialogTouches(dialog);
+    vl::Director::getInstance()->getEventDispatcher()->addTouchSwallower(dialog);
     parent->addChild(dialog, kDialogZOrder, kDialogName);
 }

@@ -187,10 +187,7 @@ void SettingScene::showCodeDialog() {
     layer->addChild(ok, 0, kCodeOKName);
 
     // Nothing under the dialog can be tapped while it is open.
-    auto* swallower = vl::EventListenerTouchOneByOne::create();
-    swallower->setSwallowTouches(true);
-    swallower->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
-    dispatcher()->addEventListenerWithSceneGraphPriority(swallower, layer);
+    dispatcher()->addTouchSwallower(layer);
 
     addChild(layer, 0, kCodeDialogName);
 }

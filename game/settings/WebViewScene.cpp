@@ -105,10 +105,7 @@ void WebViewScene::onKeyReleased(vl::KeyCode code, vl::Event* /*event*/) {
 
 // Nothing under the page (the screen it was pushed over) may take a touch.
 void WebViewScene::registerTouchSwallower() {
-    auto* touches = vl::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
-    dispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    dispatcher()->addTouchSwallower(this);
 }
 
 void WebViewScene::leave() {

@@ -79,7 +79,7 @@ void AppDelegate::applicationInit() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    UserData::getInstance()->setAppLeaveTime(static_cast<int>(vl::Clock::now()));
+    HPManager::getInstance()->storeLeaveTime(vl::Clock::now());
     vl::Director::getInstance()->stopAnimation();
     LocalNotifications::scheduleAtBackground();
     SoundManager::getInstance()->pauseBGM();

@@ -53,11 +53,11 @@ bool SplashScene::init() {
 // The splash waits at least until its first poll: time enough to have the main screen's pictures
 // decoded (the renderer does it off the main thread, asked one picture per frame), so the switch
 // to it drops no frame. It starts once the splash picture is up, so the first frame does not
-// wait for them either.
+// wait for them either. The list is made once: what it reads (the chapter, the tutorial flags)
+// stays as it is while the splash is up.
 void SplashScene::preloadMainScreen() {
     schedule(
-        [this](float) {
-            std::vector<std::string> names = mainScreenImages();
+        [this, names = mainScreenImages()](float) {
             if (preloaded_ < names.size()) vl::preloadImage(names[preloaded_++]);
             if (preloaded_ >= names.size()) unschedule(kPreloadKey);
         },

@@ -153,6 +153,13 @@ void UserData::setAppLeaveTime(int seconds) {
     writeInt("app_leave_time", seconds);
 }
 
+int UserData::getHeartRefillCarry() {
+    return readInt("heart_refill_carry_ms", 0, {0, 11999});
+}
+void UserData::setHeartRefillCarry(int milliseconds) {
+    writeInt("heart_refill_carry_ms", milliseconds);
+}
+
 int UserData::getCurrentExp() {
     return readInt("current_exp", 0, {0, largestExp(getCurrentChapter())});
 }

@@ -28,6 +28,10 @@ class UserData {
 
     int getAppLeavetime();
     void setAppLeaveTime(int seconds);
+    // Milliseconds the heart point in progress still needed when "app_leave_time" was stored, so a
+    // new run goes on with that point instead of crediting it at once (0 up to 11999).
+    int getHeartRefillCarry();
+    void setHeartRefillCarry(int milliseconds);
     int getCurrentExp();
     void setCurrentExp(int exp);
     // -1 means the gauge was never stored.

@@ -343,10 +343,7 @@ void StoryScene::addMovieCover() {
     auto* cover = vl::LayerColor::create(vl::Color4B(255, 255, 255, 255), win.width, win.height);
     cover->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
     cover->setPosition(win.width / 2, win.height / 2);
-    auto* swallow = vl::EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](vl::Touch*, vl::Event*) { return true; };
-    dispatcher()->addEventListenerWithSceneGraphPriority(swallow, cover);
+    dispatcher()->addTouchSwallower(cover);
     addChild(cover, 0, kMovieCoverName);
 }
 

@@ -150,6 +150,52 @@ TEST_F(DesktopOverlayTest, ANetworkSetToFailReportsFailureAtTheNextFrameWithoutA
     EXPECT_EQ(events_, std::vector<std::string>{"unity_ad_closed_event_key"});
 }
 
+// The back key on a panel of the phone's own acts on the panel, as its close or cancel button does,
+// and never reaches the game's screen under it (whose back key ends the game).
+TEST_F(DesktopOverlayTest, BackKeyOnAPanelClosesItAsItsCancelButtonAndNeverReachesTheGame) {
+    int gameBackKeys = 0;
+    auto* keys = vl::EventListenerKeyboard::create();
+    keys->onKeyReleased = [&gameBackKeys](vl::KeyCode code, vl::Event*) {
+        if (code == vl::KeyCode::Back) ++gameBackKeys;
+    };
+    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
+                                                                                              gameButton_);
+    struct Case {
+        const char* className;
+        const char* method;
+        const char* signature;
+        const char* panel;
+        std::vector<std::string> events;  // reported by the back key
+    };
+    // bridge call | panel it opens | video events the back key causes
+    const Case cases[] = {
+        {bridge::kMovieAdHelper, "showUnityAd", "()V", desktop::kVideoAdName, {"unity_ad_failer_event_key"}},
+        {bridge::kShareHelper,
+         "shareTwitter",
+         "(Ljava/lang/String;Ljava/lang/String;)V",
+         desktop::kShareSheetName,
+         {}},
+        {bridge::kGEndDialog, "dispAppEndDialogAdRectangl", "()V", desktop::kEndDialogName, {}},
+    };
+    for (const Case& c : cases) {
+        events_.clear();
+        if (std::string(c.signature) == "()V")
+            call(c.className, c.method);
+        else
+            vl::JavaBridge::getInstance().callStatic(c.className, c.method, c.signature, "シェアの文", "");
+        h_.step(1);
+        ASSERT_NE(overlay(c.panel), nullptr) << c.method;
+        h_.back();
+        h_.step(desktop::kVideoAdSeconds);
+        EXPECT_EQ(overlay(c.panel), nullptr) << c.method << " stays after the back key";
+        EXPECT_EQ(events_, c.events) << c.method;
+    }
+    EXPECT_EQ(gameBackKeys, 0) << "the back key went through a panel to the game";
+    EXPECT_FALSE(vl::Director::getInstance()->isEnding() || vl::Director::getInstance()->hasEnded());
+    h_.back();
+    EXPECT_EQ(gameBackKeys, 1) << "with no panel up the game has the back key";
+}
+
 // Records the leaving steps, and whether the engine had already been told to end when they ran.
 class RecordingApplication : public vl::Application {
   public:

@@ -16,6 +16,7 @@
 #include "game/bridge/MovieAdHelperCallbacks.h"
 #include "game/rules/ExpManager.h"
 #include "game/shell/AppInfo.h"
+#include "game/shell/GameState.h"
 #include "tests/bridge/EmbeddedJvm.h"
 #include "tests/support/Harness.h"
 
@@ -43,9 +44,7 @@ class JavaAdsAndShareTest : public ::testing::Test {
         EXPECT_FALSE(vltest::jniEnv()->ExceptionCheck()) << "an exception was left pending";
         vl::JavaBridge::setBackend(nullptr);
         vl::Settings::getInstance().clear();
-        ShareUtils::forgetPendingShares();
-        AppInfo::createAppInfo("");
-        ExpManager::getInstance()->reset();
+        resetGameState();
     }
 
     vltest::Harness harness_;

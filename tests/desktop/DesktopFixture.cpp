@@ -1,5 +1,7 @@
 #include "tests/desktop/DesktopFixture.h"
 
+#include <SDL_image.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +48,44 @@ vl::Color4B pixelAt(SDL_Surface* surface, vl::Vec2 framePixel) {
 
 vl::Vec2 worldToFrame(vl::Vec2 world) {
     return vl::Director::getInstance()->getView()->designToFrame(world);
+}
+
+void clickAt(vl::SdlBackend& backend, vl::Vec2 designPoint) {
+    const vl::Vec2 at = backend.frameToWindow(worldToFrame(designPoint));
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = int(at.x);
+        e.button.y = int(at.y);
+        SDL_PushEvent(&e);
+    }
+}
+
+void clickOn(vl::SdlBackend& backend, vl::Node* node) {
+    ASSERT_NE(node, nullptr);
+    const vl::Rect box = node->getWorldBoundingBox();
+    clickAt(backend, vl::Vec2(box.getMidX(), box.getMidY()));
+}
+
+SDL_Surface* screenshotThroughPng(vl::SdlBackend& backend, const std::string& path) {
+    if (!backend.writeScreenshot(path)) return nullptr;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return rgba;
+}
+
+double differingShare(SDL_Surface* a, SDL_Surface* b) {
+    int differing = 0, probed = 0;
+    for (int y = 0; y < a->h; y += 4)
+        for (int x = 0; x < a->w; x += 4, ++probed) {
+            const vl::Color4B p = pixelAt(a, vl::Vec2(x, y)), q = pixelAt(b, vl::Vec2(x, y));
+            differing += p.r != q.r || p.g != q.g || p.b != q.b;
+        }
+    return double(differing) / probed;
 }
 
 void SolidNode::draw(vl::Renderer& renderer, const vl::Affine& toWorld) {

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the desktop tests: an off-screen SDL backend, a temporary folder, pixel probes
-// and minimal nodes that draw through the Renderer.
+// Shared pieces of the desktop tests: an off-screen SDL backend, a temporary folder, pixel probes,
+// mouse clicks and screenshots through SDL, and minimal nodes that draw through the Renderer.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -35,6 +35,28 @@ std::unique_ptr<vl::SdlBackend> offscreenBackend(vl::Size frame = vl::Size(720, 
 vl::Color4B pixelAt(SDL_Surface* surface, vl::Vec2 framePixel);
 // The frame pixel under a world (design) point, through the director's view.
 vl::Vec2 worldToFrame(vl::Vec2 world);
+
+// The running scene itself or its first child of type T, if either is one.
+template <class T>
+T* topLayer() {
+    vl::Scene* scene = vl::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    if (T* self = dynamic_cast<T*>(scene)) return self;
+    for (vl::Node* child : scene->getChildren())
+        if (T* layer = dynamic_cast<T*>(child)) return layer;
+    return nullptr;
+}
+
+// One press and release of the left button, through SDL's queue as the mouse would send it: on a
+// design point, or on the middle of a node (which must be there).
+void clickAt(vl::SdlBackend& backend, vl::Vec2 designPoint);
+void clickOn(vl::SdlBackend& backend, vl::Node* node);
+
+// Writes what the window shows and reads it back from the PNG, as RGBA32 (caller frees); null when
+// either step fails.
+SDL_Surface* screenshotThroughPng(vl::SdlBackend& backend, const std::string& path);
+// The share of pixels, on a 4-pixel grid, whose colour differs between two pictures of one size.
+double differingShare(SDL_Surface* a, SDL_Surface* b);
 
 // Nodes that draw their content rectangle.
 class SolidNode : public vl::Node {

@@ -1,8 +1,6 @@
 // The first tutorial, the bonus screen and the share offer in the real window, off-screen, answering
 // the mouse. With VELINORA_SHOTS_DIR set, their pictures are kept there (the README's pictures come
 // from `VELINORA_SHOTS_DIR=docs`).
-#include <SDL_image.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -25,39 +23,10 @@ namespace {
 
 constexpr double kMainScreenDeadline = 6.0;
 
-MainScene* mainOnTop() {
-    vl::Scene* scene = vl::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (vl::Node* child : scene->getChildren())
-        if (auto* main = dynamic_cast<MainScene*>(child)) return main;
-    return nullptr;
-}
-
-BounsScene* bonusOnTop() {
-    return dynamic_cast<BounsScene*>(vl::Director::getInstance()->getRunningScene());
-}
-
-void clickOn(vl::SdlBackend& backend, vl::Node* node) {
-    ASSERT_NE(node, nullptr);
-    const vl::Rect box = node->getWorldBoundingBox();
-    const vl::Vec2 at = backend.frameToWindow(worldToFrame(vl::Vec2(box.getMidX(), box.getMidY())));
-    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = int(at.x);
-        e.button.y = int(at.y);
-        SDL_PushEvent(&e);
-    }
-}
-
 // Writes the window's picture to `dir` and answers whether it could be read back as a picture of
 // the phone frame.
 bool shoot(vl::SdlBackend& backend, const std::string& dir, const std::string& name) {
-    const std::string path = dir + "/" + name;
-    if (!backend.writeScreenshot(path)) return false;
-    SDL_Surface* shot = IMG_Load(path.c_str());
+    SDL_Surface* shot = screenshotThroughPng(backend, dir + "/" + name);
     const bool ok = shot && shot->w == 720 && shot->h == 1280;
     if (shot) SDL_FreeSurface(shot);
     return ok;
@@ -83,7 +52,7 @@ TEST(DesktopBonus, TutorialBonusScreenAndShareOfferAreDrawnAndAnswerTheMouse) {
         MainScene* main = nullptr;
         for (double t = 0; !main && t < kMainScreenDeadline; t += 0.25) {
             run.runFor(0.25);
-            main = mainOnTop();
+            main = topLayer<MainScene>();
         }
         [&] {
             ASSERT_NE(main, nullptr) << "no main screen within " << kMainScreenDeadline << " s";
@@ -98,7 +67,7 @@ TEST(DesktopBonus, TutorialBonusScreenAndShareOfferAreDrawnAndAnswerTheMouse) {
 
             clickOn(window, main->getChildByName("fotter_btn_2"));
             run.runFor(0.5);
-            BounsScene* bonus = bonusOnTop();
+            BounsScene* bonus = topLayer<BounsScene>();
             ASSERT_NE(bonus, nullptr) << "the footer's 秘密 button opens the bonus screen";
             EXPECT_EQ(static_cast<BounusCell*>(bonus->getTableView()->cellAtIndex(2))
                           ->getReleaseLabel()
@@ -107,7 +76,7 @@ TEST(DesktopBonus, TutorialBonusScreenAndShareOfferAreDrawnAndAnswerTheMouse) {
             EXPECT_TRUE(shoot(window, shots, "bonus_screen.png"));
             clickOn(window, bonus->getChildByName(BounsScene::kBackButtonName));
             run.runFor(0.3);
-            ASSERT_EQ(mainOnTop(), main);
+            ASSERT_EQ(topLayer<MainScene>(), main);
 
             int shares = 0;
             ShareUtils::showShareDialog(main, [main, &shares](IncentiveResult result) {

@@ -22,17 +22,6 @@ constexpr double kMainScreenDeadline = 6.0;
 constexpr double kPollStep = 0.25;
 constexpr int kTaps = 3;
 
-// The running scene's top layer of type T, if it is one.
-template <class T>
-T* runningLayer() {
-    vl::Scene* scene = vl::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    if (T* self = dynamic_cast<T*>(scene)) return self;
-    for (vl::Node* child : scene->getChildren())
-        if (T* layer = dynamic_cast<T*>(child)) return layer;
-    return nullptr;
-}
-
 // A data folder in which the prologue counts as read, so the main screen stays on top.
 void seedPrologueRead(const std::string& dataDir) {
     vl::KeyValueStore& store = vl::KeyValueStore::getInstance();
@@ -40,29 +29,6 @@ void seedPrologueRead(const std::string& dataDir) {
     UserData::getInstance()->setPrologueReadedFlag(true);
     UserData::getInstance()->setTutorial1EndFlag(true);  // its overlay would take the taps
     store.close();  // the game opens it again from the data folder it is given
-}
-
-// Writes what the window shows and reads it back from the PNG, as RGBA32 (caller frees).
-SDL_Surface* screenshotThroughPng(vl::SdlBackend& backend, const std::string& path) {
-    if (!backend.writeScreenshot(path)) return nullptr;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    return rgba;
-}
-
-bool samePixel(SDL_Surface* a, SDL_Surface* b, int x, int y) {
-    vl::Color4B p = pixelAt(a, vl::Vec2(x, y)), q = pixelAt(b, vl::Vec2(x, y));
-    return p.r == q.r && p.g == q.g && p.b == q.b;
-}
-
-// The share of pixels, on a 4-pixel grid, that differ between two pictures of the same size.
-double differingShare(SDL_Surface* a, SDL_Surface* b) {
-    int differing = 0, probed = 0;
-    for (int y = 0; y < a->h; y += 4)
-        for (int x = 0; x < a->w; x += 4, ++probed) differing += !samePixel(a, b, x, y);
-    return double(differing) / probed;
 }
 
 bool isOneFlatColour(SDL_Surface* shot) {
@@ -82,20 +48,6 @@ void expectPhonePicture(SDL_Surface* shot, const char* moment) {
     EXPECT_FALSE(isOneFlatColour(shot)) << moment;
 }
 
-// One press and release on a design point, through SDL's queue as the mouse would send it.
-void pushClick(vl::SdlBackend& backend, vl::Vec2 designPoint) {
-    vl::Vec2 at = backend.frameToWindow(worldToFrame(designPoint));
-    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = int(at.x);
-        e.button.y = int(at.y);
-        SDL_PushEvent(&e);
-    }
-}
-
 std::string expLabel(MainScene* main) {
     return main->getExpBox()->getExpLabel()->getString();
 }
@@ -109,14 +61,14 @@ TEST(DesktopGame, SplashThenMainScreenAreDrawnUnderTheGamesTitleAndTapsThroughSd
 
     auto script = [&dir](desktop::OffscreenRun& run) {
         run.runFor(0.5);
-        EXPECT_NE(runningLayer<SplashScene>(), nullptr);
+        EXPECT_NE(topLayer<SplashScene>(), nullptr);
         EXPECT_STREQ(SDL_GetWindowTitle(run.backend().window()), "ヴェリノーラ");
         SDL_Surface* splash = screenshotThroughPng(run.backend(), dir.file("splash.png"));
 
         MainScene* main = nullptr;
         for (double t = 0.5; !main && t < kMainScreenDeadline; t += kPollStep) {
             run.runFor(kPollStep);
-            main = runningLayer<MainScene>();
+            main = topLayer<MainScene>();
         }
         SDL_Surface* mainShot = nullptr;
         if (main) {
@@ -130,13 +82,13 @@ TEST(DesktopGame, SplashThenMainScreenAreDrawnUnderTheGamesTitleAndTapsThroughSd
             expectPhonePicture(mainShot, "main screen");
             EXPECT_GT(differingShare(splash, mainShot), 0.25);
 
-            ASSERT_EQ(runningLayer<MainScene>(), main) << "something was pushed over the main screen";
+            ASSERT_EQ(topLayer<MainScene>(), main) << "something was pushed over the main screen";
             std::string before = expLabel(main);
             std::string needed = before.substr(before.find('/'));
             EXPECT_EQ(before, "0" + needed);
             vl::Rect tap = main->getTapSprite()->getWorldBoundingBox();
             for (int i = 0; i < kTaps; ++i) {
-                pushClick(run.backend(), vl::Vec2(tap.getMidX(), tap.getMidY()));
+                clickAt(run.backend(), vl::Vec2(tap.getMidX(), tap.getMidY()));
                 run.runFor(0.1);
             }
             EXPECT_EQ(expLabel(main), std::to_string(kTaps) + needed);

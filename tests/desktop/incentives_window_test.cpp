@@ -2,8 +2,6 @@
 // confirmation, the simulated video with its countdown, the result message and the fever mark are
 // drawn and answer the mouse. With VELINORA_SHOTS_DIR set, the five pictures are kept there (the
 // README's pictures come from `VELINORA_SHOTS_DIR=docs`).
-#include <SDL_image.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -25,29 +23,6 @@ namespace {
 
 constexpr double kMainScreenDeadline = 6.0;
 
-MainScene* mainOnTop() {
-    vl::Scene* scene = vl::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (vl::Node* child : scene->getChildren())
-        if (auto* main = dynamic_cast<MainScene*>(child)) return main;
-    return nullptr;
-}
-
-void clickOn(vl::SdlBackend& backend, vl::Node* node) {
-    ASSERT_NE(node, nullptr);
-    const vl::Rect box = node->getWorldBoundingBox();
-    const vl::Vec2 at = backend.frameToWindow(worldToFrame(vl::Vec2(box.getMidX(), box.getMidY())));
-    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = int(at.x);
-        e.button.y = int(at.y);
-        SDL_PushEvent(&e);
-    }
-}
-
 vl::Node* dialogPart(MainScene* main, const char* name) {
     vl::Node* dialog = main->getChildByName(CustomDialog::kDialogName);
     return dialog ? dialog->getChildByName(name) : nullptr;
@@ -67,23 +42,10 @@ class Shots {
         if (previous_) SDL_FreeSurface(previous_);
     }
     double take(vl::SdlBackend& backend, const std::string& name) {
-        const std::string path = dir_ + "/" + name;
-        if (!backend.writeScreenshot(path)) return -1;
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        if (!loaded) return -1;
-        SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        double share = 1;
-        if (previous_) {
-            int differing = 0, probed = 0;
-            for (int y = 0; y < shot->h; y += 4)
-                for (int x = 0; x < shot->w; x += 4, ++probed) {
-                    vl::Color4B p = pixelAt(shot, vl::Vec2(x, y)), q = pixelAt(previous_, vl::Vec2(x, y));
-                    differing += p.r != q.r || p.g != q.g || p.b != q.b;
-                }
-            share = double(differing) / probed;
-            SDL_FreeSurface(previous_);
-        }
+        SDL_Surface* shot = screenshotThroughPng(backend, dir_ + "/" + name);
+        if (!shot) return -1;
+        const double share = previous_ ? differingShare(shot, previous_) : 1;
+        if (previous_) SDL_FreeSurface(previous_);
         previous_ = shot;
         return share;
     }
@@ -113,7 +75,7 @@ TEST(DesktopIncentives, RewardMoviesAreVisibleAndPlayableInTheWindow) {
         MainScene* main = nullptr;
         for (double t = 0; !main && t < kMainScreenDeadline; t += 0.25) {
             run.runFor(0.25);
-            main = mainOnTop();
+            main = topLayer<MainScene>();
         }
         [&] {
             ASSERT_NE(main, nullptr) << "no main screen within " << kMainScreenDeadline << " s";

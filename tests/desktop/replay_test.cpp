@@ -66,35 +66,45 @@ vl::Vec2 centreOf(vl::Node* node) {
 }
 
 // The play: the splash, the prologue (a tap that shows the page at once, the next page, the back
-// key), three taps and a press held for 2.2 s on the tap button. Fails the test when a screen it
-// expects is not there.
-int playScript(desktop::OffscreenRun& run) {
+// key), the first tutorial read and closed, four taps and the second tutorial closed, and a press
+// held for 2.2 s on the tap button. Answers what went wrong, or "" when every screen it expects
+// was there: it runs while the suite is set up, where a failed expectation would only skip the
+// tests.
+std::string playScript(desktop::OffscreenRun& run) {
     vl::SdlBackend& backend = run.backend();
     run.runFor(3.0);  // the main screen at 2 s, the prologue pushed over it
     vl::Scene* story = vl::Director::getInstance()->getRunningScene();
-    EXPECT_EQ(runningLayer<MainScene>(), nullptr) << "the prologue did not open";
+    if (runningLayer<MainScene>()) return "the prologue did not open";
     pushClick(backend, vl::Vec2(320, 700));  // the page after the opening picture shows at once
     run.runFor(1.5);
     vl::Node* next = vl::findNodeByName(story, "button_next");
-    EXPECT_TRUE(next && next->isVisible()) << vl::dumpNodeTree(story);
-    if (next) pushClick(backend, centreOf(next));
+    if (!next || !next->isVisible()) return "no next button on the prologue:\n" + vl::dumpNodeTree(story);
+    pushClick(backend, centreOf(next));
     run.runFor(0.5);
     pushBackKey();
     run.runFor(0.5);
     MainScene* main = runningLayer<MainScene>();
-    EXPECT_NE(main, nullptr) << "the back key did not leave the prologue";
-    if (!main) return 1;
+    if (!main) return "the back key did not leave the prologue";
     vl::Vec2 tap = centreOf(main->getTapSprite());
-    for (int i = 0; i < 3; ++i) {
+    run.runFor(1.2);
+    pushClick(backend, tap);  // closes the first tutorial, up for more than a second now
+    run.runFor(0.2);
+    if (vl::findNodeByName(main, "tag_tutorial_layer")) return "the first tutorial did not close";
+    for (int i = 0; i < 4; ++i) {
         pushClick(backend, tap);
         run.runFor(0.2);
     }
+    run.runFor(1.0);
+    pushClick(backend, tap);  // closes the second tutorial, which the fourth tap brought
+    run.runFor(0.2);
+    if (vl::findNodeByName(main, "tag_tutorial_layer")) return "the second tutorial did not close";
     pushMouse(backend, SDL_MOUSEBUTTONDOWN, tap);
     run.runFor(2.2);
     pushMouse(backend, SDL_MOUSEBUTTONUP, tap);
     run.runFor(0.5);
-    EXPECT_EQ(main->getTapCount(), 6) << "three taps, two automatic ones and the release";
-    return 0;
+    if (main->getTapCount() != 7)
+        return "four taps, two automatic ones and the release gave " + std::to_string(main->getTapCount());
+    return "";
 }
 
 std::vector<vl::KeyValueStore::Item> closeAndReadState(const std::string& dataDir) {
@@ -162,9 +172,9 @@ class ReplayTest : public ::testing::Test {
         options.record = recording_;
         forgetGame(*dir_);
         auto script = [](desktop::OffscreenRun& run) {
-            int code = playScript(run);
+            recordError_ = playScript(run);
             run.backend().writeScreenshot(dir_->file("recorded.png"));
-            return code;
+            return recordError_.empty() ? 0 : 1;
         };
         recordCode_ = desktop::runDesktop(options, desktop::makeVelinoraApp, desktop::defaultAssetsDir(),
                                           desktop::defaultServerDir(), script);
@@ -175,6 +185,7 @@ class ReplayTest : public ::testing::Test {
         dir_ = nullptr;
     }
     void SetUp() override {
+        ASSERT_EQ(recordError_, "");
         ASSERT_EQ(recordCode_, 0) << "the play could not be recorded";
         ASSERT_FALSE(recordedState_.empty());
     }
@@ -191,11 +202,13 @@ class ReplayTest : public ::testing::Test {
     static TempDir* dir_;
     static std::string recording_;
     static int recordCode_;
+    static std::string recordError_;
     static std::vector<vl::KeyValueStore::Item> recordedState_;
 };
 TempDir* ReplayTest::dir_ = nullptr;
 std::string ReplayTest::recording_;
 int ReplayTest::recordCode_ = -1;
+std::string ReplayTest::recordError_;
 std::vector<vl::KeyValueStore::Item> ReplayTest::recordedState_;
 
 TEST_F(ReplayTest, APlayReplaysToTheSamePlayerStateAndTheSamePicture) {
@@ -213,8 +226,8 @@ TEST_F(ReplayTest, APlayReplaysToTheSamePlayerStateAndTheSamePicture) {
 }
 
 TEST_F(ReplayTest, ARecordingTheGameNoLongerFollowsStopsAtTheFrameItDiverges) {
-    // Without the back key the prologue stays up, so the first tap meant for the tap button is
-    // taken by the story screen.
+    // Without the back key the prologue stays up, so the first touch meant for the main screen
+    // (the one that closes its tutorial) is taken by the story screen.
     std::vector<std::string> lines = readLines(recording_);
     std::ostringstream changed;
     uint64_t divergesAt = 0;
@@ -236,7 +249,7 @@ TEST_F(ReplayTest, ARecordingTheGameNoLongerFollowsStopsAtTheFrameItDiverges) {
     EXPECT_EQ(replay(other.file("changed.jsonl"), "", other.file("changed.png")), desktop::kReplayDiverged);
     EXPECT_NE(log.text().find("at frame " + std::to_string(divergesAt) + ":"), std::string::npos)
         << log.text();
-    EXPECT_NE(log.text().find("went to <vl::Scene>/<MainScene>/<vl::Button> in the recording"),
+    EXPECT_NE(log.text().find("went to <vl::Scene>/<MainScene>/tag_tutorial_layer in the recording"),
               std::string::npos)
         << log.text();
 }

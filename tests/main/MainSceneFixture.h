@@ -103,8 +103,10 @@ class MainSceneTest : public vltest::GameFixture {
         exp()->setCurrentExp(expNow);
     }
 
+    // A gauge at `points` with no point in progress.
     static void gaugeAt(double points) {
         hp()->setCurrentHP(points);
+        hp()->setRemaingTime(0);
         hp()->calcRemaingTime();
     }
 

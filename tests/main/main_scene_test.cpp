@@ -306,6 +306,21 @@ TEST_F(MainSceneTest, TimeOnScreenIsNotCreditedAgainWhenACoveringScreenPops) {
     EXPECT_LE(hp()->getCurrentHP(), onScreen + 1) << "only the 10 s covered count, not the 600 s before";
 }
 
+TEST_F(MainSceneTest, OpeningAndClosingAScreenAgainAndAgainHandsOutNoPoints) {
+    RecordingMainScene* screen = start();
+    gaugeAt(0);
+    harness_->step(1);  // the first point comes at once; the next one needs 11 s
+    const double before = hp()->getCurrentHP();
+    for (int visit = 0; visit < 8; ++visit) {
+        vl::Director::getInstance()->pushScene(vl::Scene::create());
+        harness_->frame();
+        vl::Director::getInstance()->popScene();
+        harness_->frame();
+        ASSERT_TRUE(screen->isRunning());
+    }
+    EXPECT_EQ(hp()->getCurrentHP(), before) << "16 frames and eight visits make no point";
+}
+
 TEST_F(MainSceneTest, GaugeFollowsTheRefilledHeartEveryFrameInPlace) {
     auto stencilHeight = [this] {
         auto* clipping = dynamic_cast<vl::ClippingNode*>(child("main_cripping_heart"));

@@ -33,7 +33,6 @@
 #include "engine/java/DesktopJavaBridge.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/services/AudioEngine.h"
-#include "engine/services/FileUtils.h"
 #include "engine/services/HeadlessAudioEngine.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/KeyValueStore.h"
@@ -45,10 +44,10 @@
 #include "game/rules/ExpTable.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/AppDelegate.h"
-#include "game/shell/AssetPaths.h"
 #include "game/shell/GameState.h"
 #include "game/shell/SplashScene.h"
 #include "game/shell/UserData.h"
+#include "tests/shell/GameFixture.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -408,22 +407,11 @@ class MonkeyTest : public ::testing::Test {
         char pattern[] = "/tmp/velinora_monkey_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        const std::string assets = std::string(vltest::sourceDir()) + "/assets";
-        auto& files = vl::FileUtils::getInstance();
-        files.setDefaultRoot(assets);
-        files.clearSearchPaths();
-        addAssetSearchPaths(files);
-        files.clearFilenameAliases();
-        ASSERT_TRUE(files.loadFilenameAliases(assets + "/fonts/aliases.json"));
-        ASSERT_TRUE(vl::Settings::getInstance().load(assets + "/settings.json"));
+        ASSERT_NO_FATAL_FAILURE(vltest::GameFixture::useShippedAssets());
         vl::Settings::getInstance().set("server_base", kBase);
     }
     void TearDown() override {
-        auto& files = vl::FileUtils::getInstance();
-        files.setDefaultRoot("");
-        files.clearSearchPaths();
-        files.clearFilenameAliases();
-        vl::Settings::getInstance().clear();
+        vltest::GameFixture::forgetAssets();
         fs::remove_all(dir_);
     }
     std::string dir_;

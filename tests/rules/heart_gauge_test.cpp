@@ -193,6 +193,30 @@ TEST_F(HeartGaugeTest, TimeAwayRefillCreditsTheTimeSinceLeaving) {
     EXPECT_EQ(ud()->getAppLeavetime(), now());
 }
 
+// Coming back to the screen, or starting the game again, goes on with the point in progress: it
+// still needs the 11.5 s it needed, instead of being credited at the next frame.
+TEST_F(HeartGaugeTest, ThePointInProgressKeepsItsTimeThroughRefillsAndRestarts) {
+    gaugeAt(0, 100);
+    hp()->addHP(0.5f);  // the first point comes at once; the next one needs 11.5 s
+    ASSERT_EQ(hp()->getCurrentHP(), 101);
+    ud()->setAppLeaveTime(now());
+    for (int comeBack = 0; comeBack < 10; ++comeBack) {
+        hp()->refillForTimeAway(vl::Clock::now());  // no time away
+        hp()->addHP(1.0f / 60);
+    }
+    EXPECT_EQ(hp()->getCurrentHP(), 101) << "ten returns to the screen credit nothing";
+    EXPECT_NEAR(hp()->getRemaingTime(), 839.5f - 10.0f / 60, 0.01);
+
+    hp()->storeLeaveTime(vl::Clock::now());
+    resetGameState();  // a new run: only the store is left
+    ExpManager::getInstance()->createExpTable("");
+    ASSERT_EQ(hp()->getCurrentHP(), 101);
+    ud()->setAppLeaveTime(now() - 40);  // away for 40 s: points at 11.3, 23.3 and 35.3 s
+    hp()->refillForTimeAway(vl::Clock::now());
+    EXPECT_EQ(hp()->getCurrentHP(), 104);
+    EXPECT_NEAR(hp()->getRemaingTime(), 839.5f - 10.0f / 60 - 40, 0.01);
+}
+
 TEST_F(HeartGaugeTest, ClockSetBackwardsCreditsNothing) {
     gaugeAt(0, 100);
     ud()->setAppLeaveTime(now() + 3600);

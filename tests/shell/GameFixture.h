@@ -39,7 +39,9 @@ class GameFixture : public ::testing::Test {
         std::filesystem::remove_all(dir_);
     }
 
-    // The shipped assets, fonts and settings, found the way the game finds them.
+  public:
+    // The shipped assets, fonts and settings, found the way the game finds them; fixtures of
+    // their own (the monkey's) call them too.
     static void useShippedAssets() {
         const std::string assets = std::string(sourceDir()) + "/assets";
         auto& files = vl::FileUtils::getInstance();
@@ -58,6 +60,7 @@ class GameFixture : public ::testing::Test {
         vl::Settings::getInstance().clear();
     }
 
+  protected:
     std::string dir_;
     std::unique_ptr<Harness> harness_;
     vl::HeadlessAudioEngine* audio_ = nullptr;

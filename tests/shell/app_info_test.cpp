@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "engine/core/Clock.h"
@@ -109,6 +111,18 @@ TEST_F(AppInfoTest, ShippedSettingsCarryABuiltInText) {
     const std::string text = AppInfo::getShareText(1, 2);
     EXPECT_GT(text.size(), std::string(" 1-2").size());
     EXPECT_NE(text.find("https://"), std::string::npos) << text;
+}
+
+// The template fills in the chapter index, one less than the "第3章" the player reads: the shipped
+// text counts the chapters read, so a post never names a chapter other than the one on screen.
+TEST_F(AppInfoTest, ShippedShareTextCountsTheChaptersReadNotTheIndexAsAChapter) {
+    std::ifstream file(std::string(vltest::sourceDir()) + "/server/velinora/and/appinfo.json");
+    std::stringstream document;
+    document << file.rdbuf();
+    ASSERT_TRUE(AppInfo::createAppInfo(document.str()));
+    // a player in the third chapter (index 2) with two of its stories out
+    EXPECT_EQ(AppInfo::getShareText(2, 2),
+              "ヴェリノーラで物語を読んでいます（2章読了・次の章はストーリー2まで） #ヴェリノーラ");
 }
 
 // The player's position comes from the current chapter and the stories released in it.
