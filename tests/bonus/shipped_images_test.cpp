@@ -3,6 +3,7 @@
 // test walks the node trees, so a name added to one of them is checked without being listed here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -100,6 +101,28 @@ TEST_F(ShippedImagesTest, EveryTutorial) {
         Tutorial::showTutorial(scene_, kind, nullptr);
         EXPECT_EQ(walk(scene_->getChildByName(Tutorial::kLayerName), "tutorial " + std::to_string(kind)), 1);
         scene_->removeChildByName(Tutorial::kLayerName);
+    }
+}
+
+// With the shipped frame and font, a message that breaks its lines itself wraps nowhere else: the
+// review offer's second line used to leave its last character alone on a third line.
+TEST_F(ShippedImagesTest, MessagesWithTheirOwnLineBreaksKeepTheirLinesInTheShippedDialog) {
+    const std::string messages[] = {
+        "ハートが足りなくなったよ(><)\n☆５レビューでハートゲージが回復♪",
+        Bonus::getMoviePlayDialogText(Bonus::kHeartRecovery3bun1),
+        Bonus::getMoviePlayDialogText(Bonus::kHeartTap2),
+        "ハートゲージ出現数が\n３０秒間２倍になりました",
+        "ストーリーが解放されました。\n[思い出]からストーリーを読もう♪",
+        "ストーリーがすべて解放されました。\n[思い出]からストーリーを読もう♪",
+    };
+    for (const std::string& text : messages) {
+        CustomDialog::getInstance()->showCustomDialog(scene_, text, DialogButtonType::OK, {});
+        vl::Node* dialog = scene_->getChildByName(CustomDialog::kDialogName);
+        ASSERT_NE(dialog, nullptr);
+        auto* message = dynamic_cast<vl::Label*>(dialog->getChildByName(CustomDialog::kMessageName));
+        ASSERT_NE(message, nullptr) << harness_->dump();
+        EXPECT_EQ(message->getStringNumLines(), std::count(text.begin(), text.end(), '\n') + 1) << text;
+        scene_->removeChildByName(CustomDialog::kDialogName);
     }
 }
 

@@ -69,7 +69,8 @@ def mark(color, size=34):
 
 def images():
     out = {
-        "dialog_empty_common_s.png": common_frame(560, 420),
+        # 600 wide: the review offer's 17-character line fits the text width (frame − 100) whole.
+        "dialog_empty_common_s.png": common_frame(600, 420),
         "dialog_empty_common_s2.png": gift_panel(),
         "dialog_empty_2.png": dialog_empty_2(),
         "dialog_empty_close.png": dialog_close(),
