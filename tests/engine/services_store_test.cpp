@@ -542,15 +542,19 @@ TEST_F(StoreTest, WriterKilledThenGivenAStaleLogKeepsWhatItsFileHeld) {
     fs::copy_file(path_, dir_ + "/image/velinora.db");
     fs::copy_file(path_ + "-wal", dir_ + "/image/velinora.db-wal");
     fs::copy_file(path_ + "-wal", dir_ + "/older.db-wal");
-    kill(writer.pid, SIGCONT);
-    ASSERT_GT(readReports(writer.fd, seen + 3000), seen + 2000);
-    writer.kill();
     int32_t olderCounter = 0;
     {
         vl::KeyValueStore image;
         ASSERT_TRUE(image.open(dir_ + "/image/velinora.db"));
         olderCounter = image.getInt("counter", -1);
     }
+    kill(writer.pid, SIGCONT);
+    // A few hundred commits carry the file past the copy on a quiet machine; on a busy disk the
+    // checkpoints' syncs lag, so the writer goes on until they have (the bound stops a broken build).
+    int32_t reached = readReports(writer.fd, seen + 2000);
+    for (int round = 0; round < 200 && counterInFileAlone(path_) <= olderCounter; ++round)
+        reached = readReports(writer.fd, reached + 500);
+    writer.kill();
     const int32_t fileCounter = counterInFileAlone(path_);
     ASSERT_GT(fileCounter, olderCounter) << "no checkpoint passed the older copy";
     fs::copy_file(path_, dir_ + "/base.db");
