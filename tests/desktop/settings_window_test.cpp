@@ -24,21 +24,6 @@ namespace {
 
 constexpr double kMainScreenDeadline = 6.0;
 
-void pushMouse(vl::SdlBackend& backend, vl::Node* node) {
-    ASSERT_NE(node, nullptr);
-    const vl::Rect box = node->getWorldBoundingBox();
-    const vl::Vec2 at = backend.frameToWindow(worldToFrame(vl::Vec2(box.getMidX(), box.getMidY())));
-    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = int(at.x);
-        e.button.y = int(at.y);
-        SDL_PushEvent(&e);
-    }
-}
-
 void pushText(const char* text) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
@@ -97,7 +82,7 @@ TEST(DesktopSettings, SettingsGiftCodeAndStaffRollAreDrawnAndAnswerTheMouse) {
             MainScene* main = nullptr;
             for (vl::Node* child : mainScreen->getChildren())
                 if (!main) main = dynamic_cast<MainScene*>(child);
-            pushMouse(window, main->getChildByName(MainMenuFlow::kSettingButtonName));
+            clickOn(window, main->getChildByName(MainMenuFlow::kSettingButtonName));
             run.runFor(0.5);
             auto* settings = dynamic_cast<SettingScene*>(onTop());
             ASSERT_NE(settings, nullptr);
@@ -105,13 +90,13 @@ TEST(DesktopSettings, SettingsGiftCodeAndStaffRollAreDrawnAndAnswerTheMouse) {
 
             vl::Node* menu = settings->getChildByName(SettingScene::kMenuName);
             ASSERT_NE(menu, nullptr);
-            pushMouse(window, menu->getChildByName(SettingScene::kGiftCodeButtonName));
+            clickOn(window, menu->getChildByName(SettingScene::kGiftCodeButtonName));
             run.runFor(0.2);
             vl::Node* dialog = settings->getChildByName(SettingScene::kCodeDialogName);
             ASSERT_NE(dialog, nullptr);
             auto* field = dynamic_cast<vl::TextField*>(dialog->getChildByName(SettingScene::kCodeFieldName));
             ASSERT_NE(field, nullptr);
-            pushMouse(window, field);
+            clickOn(window, field);
             run.runFor(0.1);
             ASSERT_TRUE(field->isAttachedWithIME());
             pushText("VELINORA-2026");
@@ -119,13 +104,13 @@ TEST(DesktopSettings, SettingsGiftCodeAndStaffRollAreDrawnAndAnswerTheMouse) {
             EXPECT_EQ(field->getString(), "VELINORA-2026");
             EXPECT_TRUE(window.writeScreenshot(shots + "/gift_code_dialog.png"));
 
-            pushMouse(window, dialog->getChildByName(SettingScene::kCodeOKName));
+            clickOn(window, dialog->getChildByName(SettingScene::kCodeOKName));
             run.runFor(0.2);
             EXPECT_EQ(settings->getChildByName(SettingScene::kCodeDialogName), nullptr);
             pushEscape();  // closes the "wrong code" answer
             run.runFor(0.2);
 
-            pushMouse(window, menu->getChildByName(SettingScene::kStaffRollButtonName));
+            clickOn(window, menu->getChildByName(SettingScene::kStaffRollButtonName));
             run.runFor(1.0);
             auto* page = dynamic_cast<WebViewScene*>(onTop());
             ASSERT_NE(page, nullptr);
@@ -134,7 +119,7 @@ TEST(DesktopSettings, SettingsGiftCodeAndStaffRollAreDrawnAndAnswerTheMouse) {
                       WebViewScene::kStaffRollPath);
             EXPECT_TRUE(window.writeScreenshot(shots + "/staff_roll.png"));
 
-            pushMouse(window, page->getChildByName(WebViewScene::kBackButtonName));
+            clickOn(window, page->getChildByName(WebViewScene::kBackButtonName));
             run.runFor(0.2);
             EXPECT_EQ(onTop(), settings);
             pushEscape();
