@@ -103,4 +103,9 @@ void ClipNode::beforeChildren(vl::Renderer& renderer, const vl::Affine& toWorld)
     renderer.pushClip(toWorld.applyToRect(vl::Rect(0, 0, getContentSize().width, getContentSize().height)));
 }
 
+std::string shotsFolder(const std::string& fallback) {
+    const char* dir = std::getenv("VELINORA_SHOTS_DIR");
+    return dir && *dir ? dir : fallback;
+}
+
 }  // namespace desktoptest

@@ -47,6 +47,21 @@ T* topLayer() {
     return nullptr;
 }
 
+// Runs `run` (an off-screen game run) in quarter seconds until a T is on top, for at most
+// `deadline` seconds of game time; null when none came.
+template <class T, class Run>
+T* runUntilOnTop(Run& run, double deadline) {
+    T* layer = nullptr;
+    for (double t = 0; !layer && t < deadline; t += 0.25) {
+        run.runFor(0.25);
+        layer = topLayer<T>();
+    }
+    return layer;
+}
+
+// Where the window tests write their pictures: $VELINORA_SHOTS_DIR (to remake docs/), else `fallback`.
+std::string shotsFolder(const std::string& fallback);
+
 // One press and release of the left button, through SDL's queue as the mouse would send it: on a
 // design point, or on the middle of a node (which must be there).
 void clickAt(vl::SdlBackend& backend, vl::Vec2 designPoint);

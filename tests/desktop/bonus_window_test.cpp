@@ -42,18 +42,13 @@ TEST(DesktopBonus, TutorialBonusScreenAndShareOfferAreDrawnAndAnswerTheMouse) {
         UserData::getInstance()->setReleaseHP2Endless(true);  // one row in use, for the picture
         store.close();
     }
-    const char* shotsDir = std::getenv("VELINORA_SHOTS_DIR");
-    const std::string shots = shotsDir && *shotsDir ? shotsDir : dir.path();
+    const std::string shots = shotsFolder(dir.path());
     desktop::DesktopOptions options;
     options.dataDir = dir.file("data");
 
     auto script = [&shots](desktop::OffscreenRun& run) {
         vl::SdlBackend& window = run.backend();
-        MainScene* main = nullptr;
-        for (double t = 0; !main && t < kMainScreenDeadline; t += 0.25) {
-            run.runFor(0.25);
-            main = topLayer<MainScene>();
-        }
+        MainScene* main = runUntilOnTop<MainScene>(run, kMainScreenDeadline);
         [&] {
             ASSERT_NE(main, nullptr) << "no main screen within " << kMainScreenDeadline << " s";
             run.runFor(0.5);

@@ -65,18 +65,13 @@ TEST(DesktopIncentives, RewardMoviesAreVisibleAndPlayableInTheWindow) {
         UserData::getInstance()->setTutorial1EndFlag(true);  // its overlay would take the clicks
         store.close();
     }
-    const char* shotsDir = std::getenv("VELINORA_SHOTS_DIR");
-    Shots shots(shotsDir && *shotsDir ? shotsDir : dir.path());
+    Shots shots(shotsFolder(dir.path()));
     desktop::DesktopOptions options;
     options.dataDir = dir.file("data");
 
     auto script = [&shots](desktop::OffscreenRun& run) {
         vl::SdlBackend& window = run.backend();
-        MainScene* main = nullptr;
-        for (double t = 0; !main && t < kMainScreenDeadline; t += 0.25) {
-            run.runFor(0.25);
-            main = topLayer<MainScene>();
-        }
+        MainScene* main = runUntilOnTop<MainScene>(run, kMainScreenDeadline);
         [&] {
             ASSERT_NE(main, nullptr) << "no main screen within " << kMainScreenDeadline << " s";
             run.runFor(0.5);

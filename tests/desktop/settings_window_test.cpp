@@ -63,8 +63,7 @@ TEST(DesktopSettings, SettingsGiftCodeAndStaffRollAreDrawnAndAnswerTheMouse) {
         UserData::getInstance()->setTutorial1EndFlag(true);  // its overlay would take the clicks
         store.close();
     }
-    const char* shotsDir = std::getenv("VELINORA_SHOTS_DIR");
-    const std::string shots = shotsDir && *shotsDir ? shotsDir : dir.path();
+    const std::string shots = shotsFolder(dir.path());
     desktop::DesktopOptions options;
     options.dataDir = dir.file("data");
 
