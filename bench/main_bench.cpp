@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/ShippedAssets.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -66,15 +67,7 @@ class MainScreenSetup {
     }
 
   private:
-    static void configureAssets() {
-        auto& files = vl::FileUtils::getInstance();
-        std::string assets = std::string(VELINORA_SOURCE_DIR) + "/assets";
-        files.setDefaultRoot(assets);
-        files.clearSearchPaths();
-        addAssetSearchPaths(files);
-        files.loadFilenameAliases(assets + "/fonts/aliases.json");
-        vl::Settings::getInstance().load(assets + "/settings.json");
-    }
+    static void configureAssets() { useShippedAssets(); }
     static void emptyGauge() {
         HPManager::getInstance()->setCurrentHP(0);
         HPManager::getInstance()->calcRemaingTime();

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/ShippedAssets.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -89,13 +90,7 @@ class SdlScreenSetup {
 
   private:
     static void configureAssets() {
-        auto& files = vl::FileUtils::getInstance();
-        std::string assets = std::string(VELINORA_SOURCE_DIR) + "/assets";
-        files.setDefaultRoot(assets);
-        files.clearSearchPaths();
-        addAssetSearchPaths(files);
-        files.loadFilenameAliases(assets + "/fonts/aliases.json");
-        vl::Settings::getInstance().load(assets + "/settings.json");
+        useShippedAssets();
         vl::Settings::getInstance().set("server_base", kServerBase);
     }
 
