@@ -19,4 +19,12 @@ configure_file(${VELINORA_JDK_INCLUDE}/jni.h ${VELINORA_HOST_HEADERS}/jni.h COPY
 configure_file(${VELINORA_JDK_INCLUDE}/linux/jni_md.h ${VELINORA_HOST_HEADERS}/jni_md.h COPYONLY)
 set(PICOJSON_INCLUDE_DIR ${VELINORA_HOST_HEADERS})
 set(JNI_INCLUDE_DIRS ${VELINORA_HOST_HEADERS})
+# picojson throws on some inputs and the engine catches it: exceptions must be caught, not abort.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# The module ships without debug information (20 MB with it).
+add_link_options(-g0)
+# The link runs emscripten's JavaScript compiler on node, which finds Debian's node modules (acorn)
+# only through NODE_PATH when the node on PATH is not Debian's.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 include(VelinoraSources)

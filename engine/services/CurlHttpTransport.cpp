@@ -151,4 +151,8 @@ void CurlHttpTransport::run() {
     }
 }
 
+std::shared_ptr<HttpTransport> platformHttpTransport() {
+    return std::make_shared<CurlHttpTransport>();
+}
+
 }  // namespace vl

@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "engine/core/MainThreadQueue.h"
-#include "engine/services/CurlHttpTransport.h"
 
 namespace vl {
 namespace {
@@ -43,7 +42,7 @@ HttpClient& HttpClient::getInstance() {
 }
 
 void HttpClient::get(const std::string& url, HttpCallback callback, const std::string& tag) {
-    if (!transport_) transport_ = std::make_shared<CurlHttpTransport>();
+    if (!transport_) transport_ = platformHttpTransport();
     const uint64_t id = nextId_++;
     callbacks_.emplace(id, std::move(callback));
     auto ticket = std::make_shared<Ticket>(id);

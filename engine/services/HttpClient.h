@@ -45,6 +45,9 @@ class HttpTransport {
     virtual void send(const HttpRequest& request, Done done) = 0;
 };
 
+// The platform's transport (libcurl natively, fetch in the browser), used until another is set.
+std::shared_ptr<HttpTransport> platformHttpTransport();
+
 class HttpClient {
   public:
     static HttpClient& getInstance();
@@ -53,7 +56,7 @@ class HttpClient {
     void get(const std::string& url, HttpCallback callback, const std::string& tag = "");
 
     // Replaces the transport (transfers already sent stay with the old one, which drops them when it
-    // is destroyed). nullptr goes back to the default libcurl transport, made on the next get().
+    // is destroyed). nullptr goes back to the platform's transport, made on the next get().
     void setTransport(std::shared_ptr<HttpTransport> transport);
 
     // Requests whose callback has not run yet (answered, dropped or still under way).
