@@ -18,6 +18,7 @@ PACKAGES=(
   xvfb xdotool imagemagick strace bc  # strace and bc: tools/measure_window.sh
   python3-matplotlib
   openssl  # the TLS loopback server of the tests makes its certificate with it
+  emscripten chromium chromium-driver python3-selenium  # the browser build and its tests
 )
 
 SUDO=""

@@ -11,6 +11,7 @@
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/web/WebBackend.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "game/main/MainScene.h"
@@ -88,6 +89,13 @@ EMSCRIPTEN_KEEPALIVE const char* velinora_test_node(const char* name) {
     }
     webtest::answer() = webtest::rectJson(node);
     return webtest::answer().c_str();
+}
+
+// Moves the game's clock on by `seconds` (the clock then follows the frames), as if that much time
+// had passed: the tests play a long absence without waiting for it.
+EMSCRIPTEN_KEEPALIVE void velinora_test_shift_clock(double seconds) {
+    if (!vl::Clock::isVirtual()) vl::Clock::useVirtual(vl::Clock::nowPrecise());
+    vl::Clock::advance(seconds);
 }
 
 // The running scene's node tree, for a failing test's message.

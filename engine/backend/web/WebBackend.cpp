@@ -10,6 +10,7 @@
 #include "engine/backend/web/WebNativeViews.h"
 #include "engine/backend/web/WebRenderer.h"
 #include "engine/core/Application.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
@@ -117,6 +118,8 @@ bool WebBackend::frame(double dt) {
     // A hidden page gets no animation frames; one that slipped through draws nothing either.
     if (background_ && !director->isEnding()) return true;
     ++framesDrawn_;
+    // A clock set virtual (the tests move it to play time away) goes with the frames.
+    if (Clock::isVirtual()) Clock::advance(dt);
     Affine toCanvas = worldToCanvas();
     renderer_->beginFrame(toCanvas);
     director->mainLoop(float(dt));

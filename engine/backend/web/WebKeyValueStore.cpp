@@ -39,7 +39,7 @@ EM_JS(char*, vl_storage_get, (const char* key), {
     } catch (e) {
         return 0;
     }
-    if (value == = null) return 0;
+    if (value == null) return 0;
     var length = lengthBytesUTF8(value) + 1;
     var p = _malloc(length);
     stringToUTF8(value, p, length);
