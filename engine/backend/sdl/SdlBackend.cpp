@@ -18,6 +18,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "engine/services/AudioEngine.h"
+#include "engine/services/CurlHttpTransport.h"
+#include "engine/services/HeadlessAudioEngine.h"
+#include "engine/services/HttpClient.h"
 #include "engine/ui/TextField.h"
 
 namespace vl {
@@ -64,6 +67,11 @@ void openAudio(bool& open) {
 }
 
 }  // namespace
+
+void SdlBackend::installDefaults() {
+    AudioEngine::setDefault([] { return std::make_unique<HeadlessAudioEngine>(); });
+    HttpClient::getInstance().setDefaultTransport([] { return std::make_shared<CurlHttpTransport>(); });
+}
 
 SdlBackend::SdlBackend(const SdlBackendOptions& options) : options_(options), finger_(new Finger) {
     if (options_.offscreen) {
