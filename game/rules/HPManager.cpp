@@ -43,7 +43,7 @@ void HPManager::storeHP() {
 int HPManager::getMaxHP() const {
     int chapter = ExpManager::getInstance()->getCurrentChapter();
     int base = store()->getAppVersion2() ? ExpManager::getInstance()->getHeartList().at(chapter)
-                                         : ExpTable::kVersion1Hearts.at(chapter);
+                                         : ExpTable::version1Hearts(chapter);
     bool doubled = store()->getReleaseHP2() || store()->getReleaseHP2Endless();
     return doubled ? base * 2 : base;
 }

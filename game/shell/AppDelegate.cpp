@@ -4,6 +4,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/services/FileUtils.h"
+#include "game/rules/Chapters.h"
+#include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/AssetPaths.h"
 #include "game/shell/InterstitialSpot.h"
@@ -41,6 +43,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     setUpView();
     vl::Director::getInstance()->setAnimationInterval(1.0 / 60);
     addSearchPaths();
+    countChapters();
     runFirstScene();
     InterstitialSpot::registerFromSettings();
     applicationInit();
@@ -63,6 +66,13 @@ void AppDelegate::setUpView() {
 
 void AppDelegate::addSearchPaths() {
     addAssetSearchPaths(vl::FileUtils::getInstance());
+}
+
+// The shipped scripts say how many chapters there are; the stored chapter is read again against
+// that count (it was clamped to the default one when the rules were made).
+void AppDelegate::countChapters() {
+    if (int shipped = Chapters::countShipped(vl::FileUtils::getInstance())) Chapters::setCount(shipped);
+    ExpManager::getInstance()->setCurrentChapter(UserData::getInstance()->getCurrentChapter());
 }
 
 void AppDelegate::runFirstScene() {

@@ -7,6 +7,7 @@
 #include "game/ads/sdk/AdColonyAgent.h"
 #include "game/ads/sdk/InterstitialModule.h"
 #include "game/bonus/ShareUtils.h"
+#include "game/rules/Chapters.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/AppInfo.h"
@@ -16,6 +17,7 @@
 #include "game/shell/UserData.h"
 
 void resetGameState() {
+    Chapters::reset();
     ExpManager::getInstance()->reset();
     HPManager::getInstance()->reset();
     SoundManager::getInstance()->reset();

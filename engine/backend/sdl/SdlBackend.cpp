@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "engine/backend/sdl/SdlAudioEngine.h"
+#include "engine/backend/sdl/SdlPresenter.h"
+#include "engine/backend/sdl/SdlRendererChoice.h"
 #include "engine/backend/sdl/SdlVideoPlayer.h"
 #include "engine/backend/sdl/SdlWebView.h"
 #include "engine/backend/sdl/SdlWebViewHost.h"
@@ -18,6 +20,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "engine/services/AudioEngine.h"
+#include "engine/services/CurlHttpTransport.h"
+#include "engine/services/HeadlessAudioEngine.h"
+#include "engine/services/HttpClient.h"
 #include "engine/ui/TextField.h"
 
 namespace vl {
@@ -39,19 +44,6 @@ Size fitToScreen(Size frame) {
     return Size(std::floor(frame.width * scale), std::floor(frame.height * scale));
 }
 
-bool softwareRendererAsked() {
-    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    return driver && SDL_strcasecmp(driver, "software") == 0;
-}
-
-// The software renderer draws into the window's own framebuffer. Left alone, SDL first tries to
-// back that framebuffer with an OpenGL texture: start-up time and memory for a GPU context the
-// software renderer never needs (tens of milliseconds and megabytes off-screen). A choice made in
-// the environment still wins.
-void keepWindowFramebufferInSoftware() {
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-}
-
 void openAudio(bool& open) {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) return;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
@@ -64,6 +56,11 @@ void openAudio(bool& open) {
 }
 
 }  // namespace
+
+void SdlBackend::installDefaults() {
+    AudioEngine::setDefault([] { return std::make_unique<HeadlessAudioEngine>(); });
+    HttpClient::getInstance().setDefaultTransport([] { return std::make_shared<CurlHttpTransport>(); });
+}
 
 SdlBackend::SdlBackend(const SdlBackendOptions& options) : options_(options), finger_(new Finger) {
     if (options_.offscreen) {
@@ -182,13 +179,12 @@ void SdlBackend::createWindow() {
         error_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return;
     }
-    if (!options_.offscreen) {
-        if (softwareRendererAsked()) keepWindowFramebufferInSoftware();
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    }
-    if (!renderer_) {
-        keepWindowFramebufferInSoftware();
+    if (options_.offscreen) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    } else {
+        WindowRenderer made = createWindowRenderer(window_);
+        renderer_ = made.renderer;
+        softwareWindow_ = made.software;
     }
     if (!renderer_) {
         error_ = std::string("SDL_CreateRenderer: ") + SDL_GetError();
@@ -204,6 +200,8 @@ void SdlBackend::createWindow() {
     }
     shownAt_ = SDL_Rect{0, 0, fw, fh};
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
+    if (!options_.offscreen)
+        presenter_ = std::make_unique<SdlPresenter>(window_, renderer_, softwareWindow_, options_.frame);
 }
 
 SdlBackend::~SdlBackend() {
@@ -221,6 +219,7 @@ SdlBackend::~SdlBackend() {
         Mix_Quit();
     }
     if (onVirtualClock()) Clock::useReal();
+    presenter_.reset();
     drawer_.reset();
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -301,15 +300,8 @@ void SdlBackend::frame(double dt) {
 }
 
 void SdlBackend::present() {
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    float scale = std::min(ow / options_.frame.width, oh / options_.frame.height);
-    int w = int(options_.frame.width * scale), h = int(options_.frame.height * scale);
-    shownAt_ = SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, target_, nullptr, &shownAt_);
-    SDL_RenderPresent(renderer_);
+    presenter_->present(target_, drawer_->lastDamage());
+    shownAt_ = presenter_->shownAt();
 }
 
 Vec2 SdlBackend::windowToFrame(int x, int y) const {

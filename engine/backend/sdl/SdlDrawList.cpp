@@ -232,9 +232,9 @@ void SdlDrawList::redraw(SDL_Renderer* renderer, const SDL_Rect& area) const {
 }
 
 void SdlDrawList::draw(SDL_Renderer* renderer) {
-    std::vector<SDL_Rect> rects = damage();
+    lastDamage_ = damage();
     redrawnPixels_ = 0;
-    for (const SDL_Rect& r : rects) {
+    for (const SDL_Rect& r : lastDamage_) {
         redraw(renderer, r);
         redrawnPixels_ += area(r);
     }
