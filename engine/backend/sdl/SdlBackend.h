@@ -137,8 +137,7 @@ class SdlBackend : public Backend {
     std::shared_ptr<SdlOverlays> overlays_ = std::make_shared<SdlOverlays>();  // web views and movies
     std::shared_ptr<SdlWebViewHost> webPages_;                                 // null: panels
     SDL_Rect shownAt_{0, 0, 0, 0};  // where the frame was last drawn in the window's output pixels
-    struct Finger;
-    std::unique_ptr<Finger> finger_;
+    RefPtr<Touch> finger_;          // the mouse held down as the game's finger
     Application* app_ = nullptr;
     SdlInputSeam* seam_ = nullptr;
     bool quit_ = false;
