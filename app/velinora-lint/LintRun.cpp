@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "app/cli/CommandLine.h"
 #include "app/velinora-lint/ScriptLint.h"
 #include "app/velinora-lint/TableLint.h"
 #include "engine/core/Ref.h"
@@ -50,30 +51,22 @@ struct Options {
 };
 
 bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool takesValue =
-            arg == "--assets" || arg == "--server" || arg == "--exp-table" || arg == "--exp-table2";
-        if (arg == "-h" || arg == "--help") {
-            options.help = true;
-        } else if (takesValue) {
-            if (i + 1 == args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            const std::string& value = args[++i];
-            if (arg == "--assets") options.assets = value;
-            if (arg == "--server") options.server = value;
-            if (arg == "--exp-table" || arg == "--exp-table2")
-                options.tables.push_back({value, arg == "--exp-table2"});
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option " + arg;
-            return false;
-        } else {
-            options.scripts.push_back(arg);
-        }
-    }
-    return true;
+    const std::vector<cli::Option> table = {
+        cli::flag("help", options.help, 'h'),
+        cli::text("assets", options.assets),
+        cli::text("server", options.server),
+        {"exp-table", true,
+         [&options](const std::string& value, std::string&) {
+             options.tables.push_back({value, false});
+             return true;
+         }},
+        {"exp-table2", true,
+         [&options](const std::string& value, std::string&) {
+             options.tables.push_back({value, true});
+             return true;
+         }},
+    };
+    return cli::parseOptions(args, table, &options.scripts, error);
 }
 
 bool readFile(const std::string& path, std::string& out) {
@@ -158,7 +151,7 @@ int runLint(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     Options options;
     std::string error;
     if (!parseArguments(args, options, error)) {
-        err << "velinora-lint: " << error << "\n" << kUsage;
+        err << cli::usageError("velinora-lint", error);
         return 2;
     }
     if (options.help) {

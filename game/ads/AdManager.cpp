@@ -96,7 +96,7 @@ struct AdDocumentReader {
         int64_t sum = 0;
         for (const auto& [name, value] : slot->second.get<picojson::object>()) {
             if (!value.is<double>()) {
-                problem = "\"" + key + "\" member \"" + name + "\" is not a number";
+                problem = "\"" + key + "\" member " + vl::logExcerpt(name) + " is not a number";
                 return false;
             }
             list.push_back({name, weightOf(value.get<double>())});

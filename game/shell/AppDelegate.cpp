@@ -9,8 +9,8 @@
 #include "game/rules/HPManager.h"
 #include "game/shell/AssetPaths.h"
 #include "game/shell/InterstitialSpot.h"
-#include "game/shell/LaunchLeaveTime.h"
 #include "game/shell/LocalNotifications.h"
+#include "game/shell/PlayerAbsence.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SplashScene.h"
 #include "game/shell/UserData.h"
@@ -38,8 +38,7 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    // Before the launch's refill stores its own.
-    LaunchLeaveTime::remember(UserData::getInstance()->getAppLeavetime());
+    PlayerAbsence::atLaunch();
     setUpView();
     vl::Director::getInstance()->setAnimationInterval(1.0 / 60);
     addSearchPaths();
@@ -88,8 +87,11 @@ void AppDelegate::applicationInit() {
     SoundManager::getInstance()->resumeBGM();
 }
 
+// The leave time is not stored here: it is the instant up to which the gauge was credited, and
+// only a refill or the main screen's frames move it (HPManager); overwriting it here would drop
+// the time under a covering screen or the splash.
 void AppDelegate::applicationDidEnterBackground() {
-    HPManager::getInstance()->storeLeaveTime(vl::Clock::now());
+    PlayerAbsence::atDeparture(static_cast<int>(vl::Clock::now()));
     vl::Director::getInstance()->stopAnimation();
     LocalNotifications::scheduleAtBackground();
     SoundManager::getInstance()->pauseBGM();

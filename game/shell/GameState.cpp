@@ -12,7 +12,7 @@
 #include "game/rules/HPManager.h"
 #include "game/shell/AppInfo.h"
 #include "game/shell/InterstitialSpot.h"
-#include "game/shell/LaunchLeaveTime.h"
+#include "game/shell/PlayerAbsence.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
 
@@ -23,7 +23,7 @@ void resetGameState() {
     SoundManager::getInstance()->reset();
     AppInfo::createAppInfo("");
     UserData::forgetRepairs();
-    LaunchLeaveTime::forget();
+    PlayerAbsence::forget();
     AdManager::getInstance()->clear();
     // Made again, with its set-up, on next use; its subscriptions went with the director's reset.
     AdMovie::destroyInstance();

@@ -158,6 +158,13 @@ void UserData::setHeartRefillCarry(int milliseconds) {
     writeInt("heart_refill_carry_ms", milliseconds);
 }
 
+int UserData::getLastPlayTime() {
+    return readInt("last_play_time", 0, {0, kLatestTime});
+}
+void UserData::setLastPlayTime(int seconds) {
+    writeInt("last_play_time", seconds);
+}
+
 int UserData::getCurrentExp() {
     return readInt("current_exp", 0, {0, largestExp(getCurrentChapter())});
 }

@@ -24,6 +24,7 @@
 namespace vl {
 
 class Application;
+class SdlPresenter;
 
 struct SdlBackendOptions {
     Size frame = Size(720, 1280);  // the phone's frame in pixels
@@ -89,6 +90,9 @@ class SdlBackend : public Backend {
     bool writeScreenshot(const std::string& pngPath);
 
     SDL_Window* window() const { return window_; }
+    // What puts the frame on the window (nullptr off-screen), and whether SDL's software renderer draws it.
+    const SdlPresenter* presenter() const { return presenter_.get(); }
+    bool softwareWindow() const { return softwareWindow_; }
     SdlRenderer& renderer() override { return *drawer_; }
     Size frameSize() const override { return options_.frame; }
     // Window coordinates to frame pixels (the frame is letterboxed into the window).
@@ -128,11 +132,12 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
+    std::unique_ptr<SdlPresenter> presenter_;  // a window only
+    bool softwareWindow_ = false;
     std::shared_ptr<SdlOverlays> overlays_ = std::make_shared<SdlOverlays>();  // web views and movies
     std::shared_ptr<SdlWebViewHost> webPages_;                                 // null: panels
     SDL_Rect shownAt_{0, 0, 0, 0};  // where the frame was last drawn in the window's output pixels
-    struct Finger;
-    std::unique_ptr<Finger> finger_;
+    RefPtr<Touch> finger_;          // the mouse held down as the game's finger
     Application* app_ = nullptr;
     SdlInputSeam* seam_ = nullptr;
     bool quit_ = false;
