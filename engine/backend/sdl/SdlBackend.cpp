@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/SdlVideoPlayer.h"
 #include "engine/backend/sdl/SdlWebView.h"
 #include "engine/backend/sdl/SdlWebViewHost.h"
+#include "engine/backend/sdl/SdlWebViewPage.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -442,6 +443,10 @@ void SdlBackend::mouseToGame(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+int SdlBackend::webPagesAlive() {
+    return SdlWebPage::alive();
 }
 
 bool SdlBackend::waitForWebPages(double timeoutSeconds) {
