@@ -10,6 +10,7 @@
 #include "app/velinora-sim/SimOptions.h"
 #include "app/velinora-sim/SimPlayer.h"
 #include "app/velinora-sim/SimReport.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
         std::fputs(sim::simUsage().c_str(), stdout);
         return 0;
     }
+    vl::HeadlessBackend::installDefaults();
     std::string table;
     if (!options.expTable.empty()) {
         table = sim::readFile(options.expTable);

@@ -6,6 +6,7 @@
 #include "app/velinora/DesktopOptions.h"
 #include "app/velinora/DesktopRunner.h"
 #include "app/velinora/VelinoraApp.h"
+#include "engine/backend/sdl/SdlBackend.h"
 
 int main(int argc, char** argv) {
     desktop::DesktopOptions options;
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
         std::fputs(desktop::desktopUsage().c_str(), stdout);
         return 0;
     }
+    vl::SdlBackend::installDefaults();
     return desktop::runDesktop(options, desktop::makeVelinoraApp);
 }
