@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/CommandLine.h"
 #include "app/velinora/DesktopOptions.h"
 #include "app/velinora/DesktopRunner.h"
 #include "app/velinora/VelinoraApp.h"
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     desktop::DesktopOptions options;
     std::string error;
     if (!desktop::parseDesktopOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "velinora: %s\n%s", error.c_str(), desktop::desktopUsage().c_str());
+        std::fputs(cli::usageError("velinora", error).c_str(), stderr);
         return 2;
     }
     if (options.help) {
