@@ -23,6 +23,7 @@ namespace sim {
 
 struct SimGameOptions {
     std::string sourceDir;         // the repository: assets/ and server/
+    std::string assetsDir;         // empty: sourceDir/assets
     bool version2 = true;          // false: an installation that keeps the version-1 rules
     std::string expTableDocument;  // empty: the shipped table of the rule version
     uint32_t seed = 1;

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/CommandLine.h"
 #include "app/velinora-sim/SimGame.h"
 #include "app/velinora-sim/SimOptions.h"
 #include "app/velinora-sim/SimPlayer.h"
 #include "app/velinora-sim/SimReport.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 
 namespace {
 
@@ -61,13 +63,14 @@ int main(int argc, char** argv) {
     sim::SimOptions options;
     std::string error;
     if (!sim::parseSimOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "velinora-sim: %s\n%s", error.c_str(), sim::simUsage().c_str());
+        std::fputs(cli::usageError("velinora-sim", error).c_str(), stderr);
         return 2;
     }
     if (options.help) {
         std::fputs(sim::simUsage().c_str(), stdout);
         return 0;
     }
+    vl::HeadlessBackend::installDefaults();
     std::string table;
     if (!options.expTable.empty()) {
         table = sim::readFile(options.expTable);

@@ -9,7 +9,6 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/web/WebBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -36,6 +35,23 @@ vl::Node* screen() {
     for (vl::Node* child : scene->getChildren())
         if (dynamic_cast<vl::Layer*>(child)) return child;
     return scene;
+}
+
+vl::Node* findByName(vl::Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    for (vl::Node* child : root->getChildren()) {
+        if (child->getName() == name) return child;
+        if (vl::Node* found = findByName(child, name)) return found;
+    }
+    return nullptr;
+}
+
+void dumpInto(std::ostringstream& out, vl::Node* node, int depth) {
+    vl::Rect box = node->getBoundingBox();
+    out << std::string(size_t(depth) * 2, ' ') << (node->getName().empty() ? "<unnamed>" : node->getName())
+        << " [" << className(node) << "] box=(" << box.getMinX() << "," << box.getMinY() << " "
+        << box.size.width << "x" << box.size.height << ")" << (node->isVisible() ? "" : " hidden") << "\n";
+    for (vl::Node* child : node->getChildren()) dumpInto(out, child, depth + 1);
 }
 
 std::string& answer() {
@@ -85,7 +101,7 @@ EMSCRIPTEN_KEEPALIVE const char* velinora_test_node(const char* name) {
     if (wanted == "@tap") {
         if (auto* main = dynamic_cast<MainScene*>(webtest::screen())) node = main->getTapSprite();
     } else {
-        node = vl::findNodeByName(vl::Director::getInstance()->getRunningScene(), wanted);
+        node = webtest::findByName(vl::Director::getInstance()->getRunningScene(), wanted);
     }
     webtest::answer() = webtest::rectJson(node);
     return webtest::answer().c_str();
@@ -100,7 +116,9 @@ EMSCRIPTEN_KEEPALIVE void velinora_test_shift_clock(double seconds) {
 
 // The running scene's node tree, for a failing test's message.
 EMSCRIPTEN_KEEPALIVE const char* velinora_test_tree() {
-    webtest::answer() = vl::dumpNodeTree(vl::Director::getInstance()->getRunningScene());
+    std::ostringstream out;
+    if (vl::Node* scene = vl::Director::getInstance()->getRunningScene()) webtest::dumpInto(out, scene, 0);
+    webtest::answer() = out.str();
     return webtest::answer().c_str();
 }
 

@@ -48,6 +48,7 @@ int main() {
     vl::Settings::getInstance().set("server_base", base);
     vl::log(vl::LogLevel::Info, "web", "server documents from " + base);
 
+    vl::WebBackend::installDefaults();
     bridge::installDesktopJavaSide(vl::DesktopJavaBridge::install());
     static vl::WebBackend backend(vl::Size(720, 1280), "#canvas");
     static AppDelegate app;

@@ -151,8 +151,4 @@ void CurlHttpTransport::run() {
     }
 }
 
-std::shared_ptr<HttpTransport> platformHttpTransport() {
-    return std::make_shared<CurlHttpTransport>();
-}
-
 }  // namespace vl

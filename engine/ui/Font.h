@@ -7,6 +7,7 @@
 // The platform reads the file (openFontFile): FreeType natively, where a backend may also rasterise a
 // line with rasterLine(); the font's own metric tables in the browser, which draws the text itself.
 // Fonts are opened once per path and kept for the run. Main thread only.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,11 +29,19 @@ class Font {
     // Advance of `c` after `previous` (0 at a line start), kerning included.
     virtual float advance(char32_t previous, char32_t c, float pixelSize) = 0;
 
+    // The largest line rasterLine() draws: a texture this wide is one every renderer takes, and far
+    // wider than any screen; the character bound covers glyphs with no advance.
+    static constexpr int kMaxLineWidth = 16384;
+    static constexpr int kMaxLineHeight = 2048;
+    static constexpr size_t kMaxLineCharacters = 8192;
+
     // One line rendered as 8-bit coverage, row 0 at the top of its line box; as wide as the line's
-    // advances (or its ink, where a glyph reaches further right), as high as lineHeight(). Empty
-    // where the platform draws text itself.
+    // advances (or its ink, where a glyph reaches further right), as high as lineHeight(). A line
+    // over the bounds above is not drawn at all: an empty bitmap with `tooLarge` set. Empty where
+    // the platform draws text itself.
     struct Bitmap {
         int width = 0, height = 0;
+        bool tooLarge = false;
         std::vector<unsigned char> coverage;  // width * height
     };
     virtual Bitmap rasterLine(const std::u32string& text, float pixelSize) {

@@ -7,6 +7,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "game/rules/Chapters.h"
 #include "game/rules/ExpManager.h"
 #include "game/screens/ScreenLook.h"
 #include "game/shell/Analytics.h"
@@ -36,7 +37,7 @@ UserData* store() {
 }
 
 bool isChapterIndex(int chapter) {
-    return chapter >= 0 && chapter < ChapterScene::kChapterCount;
+    return chapter >= 0 && chapter < Chapters::count();
 }
 
 // The story whose release completes the chapter: the chapter's last one in the exp table.
@@ -53,15 +54,19 @@ std::string chapterTitle(int chapter) {
 // Chapter 0 comes with the prologue, so only chapters 1 to 9 have a release to animate, over the
 // slot of the chapter before them.
 bool isReleaseRequest(int chapter) {
-    return chapter >= 1 && chapter < ChapterScene::kChapterCount;
+    return chapter >= 1 && chapter < Chapters::count();
 }
 
 int firstPageFor(int chapter) {
     if (chapter == ChapterScene::kBrowsing) return 0;
-    return std::clamp((chapter - 1) / ChapterScene::kSlotsPerPage, 0, ChapterScene::kLastPage);
+    return std::clamp((chapter - 1) / ChapterScene::kSlotsPerPage, 0, ChapterScene::lastPage());
 }
 
 }  // namespace
+
+int ChapterScene::lastPage() {
+    return (Chapters::count() - 1) / kSlotsPerPage;
+}
 
 ChapterScene* ChapterScene::createWithChapter(int chapter) {
     auto* scene = new ChapterScene();
@@ -94,7 +99,7 @@ void ChapterScene::registerBackKey() {
 }
 
 void ChapterScene::onKeyReleased(vl::KeyCode code, vl::Event*) {
-    if (code == vl::KeyCode::Back && inputEnabled) vl::Director::getInstance()->popScene();
+    if (code == vl::KeyCode::Back && inputEnabled) vl::Director::getInstance()->popScene(*this);
 }
 
 void ChapterScene::buildLayout() {
@@ -123,15 +128,14 @@ vl::Button* ChapterScene::createPreNextButton(bool previous, const std::function
 
 vl::Button* ChapterScene::createSceneEndButton() {
     return ScreenLook::createHomeButton([this](vl::Ref*) {
-        if (!inputEnabled) return;
+        if (!inputEnabled || !vl::Director::getInstance()->popScene(*this)) return;
         SoundManager::getInstance()->playSE(SoundManager::ButtonBackSE, kButtonVolume);
-        vl::Director::getInstance()->popScene();
     });
 }
 
 void ChapterScene::turnPage(int delta) {
     if (!inputEnabled) return;
-    pageIndex = std::clamp(pageIndex + delta, 0, kLastPage);
+    pageIndex = std::clamp(pageIndex + delta, 0, lastPage());
     pageChange();
 }
 
@@ -143,7 +147,7 @@ vl::Rect ChapterScene::frameBox() const {
 void ChapterScene::pageChange() {
     for (int slot = 0; slot < kSlotsPerPage; ++slot) createOneChapterItem(slot);
     if (preButton) preButton->setVisible(pageIndex != 0);
-    if (nextButton) nextButton->setVisible(pageIndex != kLastPage);
+    if (nextButton) nextButton->setVisible(pageIndex != lastPage());
 }
 
 bool ChapterScene::isChapterPictureShown(int chapter) const {
@@ -227,8 +231,8 @@ void ChapterScene::releaseAnimation(int chapter) {
 }
 
 void ChapterScene::playLevelUpCallback(vl::AnimPlayer*) {
-    vl::Director::getInstance()->popScene();
-    openStory(ExpManager::getInstance()->getCurrentChapter(), 1);
+    if (vl::Director::getInstance()->popScene(*this))
+        openStory(ExpManager::getInstance()->getCurrentChapter(), 1);
 }
 
 void ChapterScene::openStory(int chapter, int story) {

@@ -144,6 +144,39 @@ TEST(SceneStack, PopThenPushInOneHandlerReplacesTheTopOnly) {
     EXPECT_EQ(main->enters, 2);
 }
 
+// A screen with two ways out taken in one frame, or one taken after it pushed another screen,
+// must not pop what lies below or above it.
+TEST(SceneStack, AScenePopsItselfOnlyOnceAndOnlyWhileOnTop) {
+    vltest::Harness h;
+    Director* d = Director::getInstance();
+    d->setView(vl::View::createDesktop("test"));
+    auto* main = makeScene("main");
+    auto* bonus = makeScene("bonus");
+    auto* page = makeScene("page");
+    vl::RefPtr<CountingScene> k1(main), k2(bonus), k3(page);
+    d->runWithScene(main);
+    d->pushScene(bonus);
+    h.frame();
+
+    EXPECT_TRUE(d->popScene(*bonus));
+    EXPECT_FALSE(d->popScene(*bonus)) << "a second way out in the same frame";
+    h.frame();
+    EXPECT_EQ(d->getSceneStackSize(), 1u);
+    EXPECT_FALSE(d->isEnding());
+
+    d->pushScene(bonus);
+    h.frame();
+    d->pushScene(page);
+    EXPECT_FALSE(d->popScene(*bonus)) << "covered by the page it just pushed";
+    h.frame();
+    EXPECT_EQ(d->getRunningScene(), page);
+    EXPECT_TRUE(d->popScene(*page));
+    h.frame();
+    EXPECT_TRUE(d->popScene(*bonus)) << "on top again: nothing left over from the refusal";
+    h.frame();
+    EXPECT_EQ(d->getRunningScene(), main);
+}
+
 TEST(SceneStack, PoppingTheLastSceneEndsTheRun) {
     vltest::Harness h;
     Director* d = Director::getInstance();
@@ -206,6 +239,29 @@ TEST(SceneStack, AnOrderlyEndLeavesForTheBackgroundOnceIfTheAppIsInTheForeground
         EXPECT_TRUE(d->hasEnded());
         EXPECT_EQ(app.hooks, c.hooks);
     }
+}
+
+// The headless run loop a tool drives: launch, then frames until the game ends the run.
+TEST(FrameLoop, HeadlessRunLaunchesTheAppAndFramesUntilTheLastSceneIsPopped) {
+    struct OneScreen : HookLog {
+        CountingScene* scene = nullptr;
+        bool applicationDidFinishLaunching() override {
+            scene = makeScene("only");
+            scene->retain();
+            Director::getInstance()->runWithScene(scene);
+            return true;
+        }
+    };
+    vltest::Harness h;
+    OneScreen app;
+    Director* d = Director::getInstance();
+    d->getScheduler()->schedule([d](float) { d->popScene(); }, &app, 0, 0, 0.5f, false, "end");
+    EXPECT_EQ(h.run(app), 0);
+    EXPECT_TRUE(d->hasEnded());
+    ASSERT_NE(d->getView(), nullptr) << "a view is made when the game made none";
+    EXPECT_EQ(app.scene->exits, 1);
+    EXPECT_GE(h.elapsed(), 0.5);
+    app.scene->release();
 }
 
 TEST(FrameLoop, StoppedLoopRunsNoFramesUntilRestarted) {

@@ -55,10 +55,6 @@ void FetchHttpTransport::send(const HttpRequest& request, Done done) {
     vl_fetch(id, request.url.c_str());
 }
 
-std::shared_ptr<HttpTransport> platformHttpTransport() {
-    return std::make_shared<FetchHttpTransport>();
-}
-
 void FetchHttpTransport::finished(int id, HttpResponse response) {
     auto it = pending().find(id);
     if (it == pending().end()) return;

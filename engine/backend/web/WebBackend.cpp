@@ -58,6 +58,15 @@ WebBackend* WebBackend::current() {
     return gCurrent;
 }
 
+void WebBackend::installDefaults() {
+    AudioEngine::setDefault([] { return std::make_unique<WebAudioEngine>(); });
+    HttpClient::getInstance().setDefaultTransport([] { return std::make_shared<FetchHttpTransport>(); });
+}
+
+Renderer& WebBackend::renderer() {
+    return *renderer_;
+}
+
 WebBackend::WebBackend(Size framePixels, const std::string& canvasSelector)
     : frame_(framePixels), renderer_(new WebRenderer), overlays_(std::make_shared<WebOverlays>()) {
     gCurrent = this;
@@ -72,7 +81,6 @@ WebBackend::WebBackend(Size framePixels, const std::string& canvasSelector)
         return view;
     });
     AudioEngine::setBackend(std::make_unique<WebAudioEngine>());
-    HttpClient::getInstance().setTransport(std::make_shared<FetchHttpTransport>());
     installWebNativeViews(overlays_);
     TextField::setKeyboardHandler([this](bool show, ReturnKeyType) {
         TextField* field = TextField::getAttached();
@@ -88,19 +96,28 @@ WebBackend::WebBackend(Size framePixels, const std::string& canvasSelector)
 WebBackend::~WebBackend() {
     TextField::setKeyboardHandler(nullptr);
     installWebNativeViews(nullptr);
-    HttpClient::getInstance().setTransport(nullptr);
     AudioEngine::setBackend(nullptr);
     Director::getInstance()->setRenderer(nullptr);
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-void WebBackend::run(Application& app) {
+bool WebBackend::launch(Application& app) {
     app_ = &app;
     app.initGLContextAttrs();
-    if (!app.applicationDidFinishLaunching()) logError("web", "the game did not launch");
+    bool launched = app.applicationDidFinishLaunching();
     Director* director = Director::getInstance();
     if (!director->getView()) director->setView(View::createDesktop("Velinora"));
+    return launched;
+}
+
+int WebBackend::run(Application& app) {
+    if (!launch(app)) logError("web", "the game did not launch");
     emscripten_request_animation_frame_loop(animationFrame, nullptr);
+    return 0;
+}
+
+void WebBackend::frame() {
+    frame(kFrameSeconds);
 }
 
 Affine WebBackend::worldToCanvas() const {

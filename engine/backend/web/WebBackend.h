@@ -9,29 +9,37 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/Backend.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 
 namespace vl {
 
-class Application;
 class Touch;
 class WebRenderer;
 class WebOverlays;
 
-class WebBackend {
+class WebBackend : public Backend {
   public:
+    // What the game falls back to: Web Audio and fetch.
+    static void installDefaults();
+
     // `canvasSelector` names the canvas element ("#canvas").
     WebBackend(Size framePixels, const std::string& canvasSelector);
-    ~WebBackend();
+    ~WebBackend() override;
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;
 
     static WebBackend* current();
 
-    // Launches the application and hands the frames to requestAnimationFrame; returns at once (the
-    // page's event loop runs the game from then on).
-    void run(Application& app);
+    Renderer& renderer() override;
+    Size frameSize() const override { return frame_; }
+    bool launch(Application& app) override;
+    // One frame of 1/60 s; the page's own frames come from requestAnimationFrame at their real length.
+    void frame() override;
+    // Launches the application and hands the frames to requestAnimationFrame; returns 0 at once
+    // (the page's event loop runs the game from then on, until the director ends).
+    int run(Application& app) override;
 
     // What the page's listeners report (canvas pixels, y down).
     void pointer(int phase, Vec2 canvasPixel);
@@ -40,7 +48,7 @@ class WebBackend {
     void typed(const std::string& text);
     void erased();
 
-    // One animation frame; `dt` in seconds. False once the game has ended.
+    // One animation frame of `dt` seconds. False once the game has ended.
     bool frame(double dt);
     uint64_t framesDrawn() const { return framesDrawn_; }
     bool inBackground() const { return background_; }
