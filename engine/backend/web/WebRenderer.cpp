@@ -18,6 +18,7 @@ constexpr uint64_t kTextKeptFrames = 120;
 
 EM_JS(void, vl_image, (int id, const char* url), { VL.image(id, UTF8ToString(url)); });
 EM_JS(void, vl_begin_frame, (), { VL.beginFrame(); });
+EM_JS(void, vl_end_frame, (), { VL.endFrame(); });
 EM_JS(void, vl_draw_image,
       (int id, float sx, float sy, float sw, float sh, float a, float b, float c, float d, float e, float f,
        float w, float h, int r, int g, int bl, int alpha),
@@ -64,6 +65,7 @@ void WebRenderer::beginFrame(const Affine& worldToCanvas) {
 
 void WebRenderer::endFrame() {
     if (frame_ % kTextKeptFrames == 0) dropUnusedText();
+    vl_end_frame();
 }
 
 int WebRenderer::imageId(const std::string& fullPath) {

@@ -67,14 +67,30 @@ var VL = {
   },
 
   framesBegun: 0,
+  // The last frames' costs in milliseconds, for the figures: the time the game's frame took on the
+  // page's thread, and the time from one frame's start to the next.
+  frameWork: [],
+  frameGaps: [],
+  frameStart: 0,
+  record: function (list, value) {
+    list.push(value);
+    if (list.length > 600) list.shift();
+  },
   beginFrame: function () {
     var ctx = VL.ctx;
+    var now = performance.now();
+    if (VL.frameStart) VL.record(VL.frameGaps, now - VL.frameStart);
+    VL.frameStart = now;
     if (VL.framesBegun++ === 0) VL.firstFrame();
     while (VL.clipDepth > 0) { ctx.restore(); VL.clipDepth--; }
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.fillStyle = '#000';
     ctx.fillRect(0, 0, VL.canvas.width, VL.canvas.height);
+  },
+
+  endFrame: function () {
+    VL.record(VL.frameWork, performance.now() - VL.frameStart);
   },
 
   drawImage: function (id, sx, sy, sw, sh, a, b, c, d, e, f, w, h, r, g, bl, alpha) {
