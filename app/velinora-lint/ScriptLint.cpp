@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/runtime/DataFolders.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Json.h"
 #include "game/shell/AssetPaths.h"
@@ -23,7 +24,8 @@ constexpr int kChapterCount = 10;
 const char* const kUsage =
     "usage: velinora-lint [--assets DIR] [--exp-table FILE] [SCRIPT...]\n"
     "Checks chapter scripts; without SCRIPT, DIR/story/chapter0.txt ... chapter9.txt.\n"
-    "  --assets DIR      the assets folder pictures and movies are looked up in (default: assets)\n"
+    "  --assets DIR      the assets folder pictures and movies are looked up in (default: the\n"
+    "                    game's, found beside the program, in ../share/velinora or $XDG_DATA_DIRS)\n"
     "  --exp-table FILE  an exp table document whose \"separate\" counts the story headers must match\n"
     "                    (default: the built-in table, where chapter i has i + 1 stories)\n"
     "Prints each problem as file:line: message, then one summary line (\"10 scripts, 0 problems\").\n"
@@ -309,7 +311,7 @@ class AssetLookup {
 };
 
 struct Options {
-    std::string assets = "assets";
+    std::string assets;  // empty: the game's, found as the game finds it
     std::string expTable;
     std::vector<std::string> scripts;
     bool help = false;
@@ -414,10 +416,12 @@ int runLint(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         out << kUsage;
         return 0;
     }
-    if (!std::filesystem::is_directory(options.assets)) {
-        err << "velinora-lint: no assets folder " << options.assets << "\n";
+    const runtime::DataFolders folders = runtime::findDataFolders(options.assets);
+    if (folders.assets.empty()) {
+        err << "velinora-lint: " << runtime::missingAssetsMessage(folders) << "\n";
         return 2;
     }
+    options.assets = folders.assets;
 
     Problems problems;
     ScriptContext context;
