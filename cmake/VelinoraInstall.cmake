@@ -20,10 +20,10 @@ set(CPACK_PACKAGE_NAME velinora)
 set(CPACK_PACKAGE_VENDOR "Velinora developers")
 set(CPACK_PACKAGE_CONTACT "Velinora developers <velinora@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A single-player Japanese story game: taps spend a heart gauge and earn experience, experience\n"
-    "releases stories, a story player types out ten chapters, a memories screen replays them.\n"
-    "With velinora-lint, which checks chapter scripts, and velinora-sim, which plays simulated players.")
+set(CPACK_PACKAGE_DESCRIPTION "A single-player Japanese story game: taps spend a heart gauge and earn \
+experience, experience releases stories, a story player types out the chapters, a memories screen \
+replays them. With velinora-lint, which checks chapter scripts, and velinora-sim, which plays \
+simulated players.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
