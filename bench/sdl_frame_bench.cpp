@@ -29,6 +29,8 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/ScriptedHttpTransport.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
 #include "game/ads/AdManager.h"
 #include "game/main/MainScene.h"
 #include "game/rules/ExpManager.h"
@@ -249,6 +251,63 @@ BENCHMARK(BM_SdlSplashToMainScreen)
     ->Repetitions(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Many still nodes between two that change every frame, one drawn under them all and one over
+// them, so both ends of the draw list change: what matching this frame's draws to the last
+// frame's costs as the scene grows. Sprites: the two ends move. Labels: N still labels, and the
+// two ends show a new number every frame.
+enum CountKind { kSprites, kLabels };
+
+vl::Node* countNode(CountKind kind, int i) {
+    if (kind == kSprites) return vl::Sprite::create("icon_twice_03.png");
+    return vl::Label::createWithTTF(std::to_string(i), "hiragino_std_w5.otf", 20);
+}
+
+void BM_SdlNodeCount(benchmark::State& state, CountKind kind) {
+    const int count = int(state.range(0));
+    SdlScreenSetup setup;
+    if (!setup.ok()) {
+        state.SkipWithError(setup.backend().error().c_str());
+        return;
+    }
+    vl::Scene* scene = vl::Scene::create();
+    vl::Node* under = countNode(kind, -1);
+    scene->addChild(under);
+    for (int i = 0; i < count; ++i) {
+        vl::Node* still = countNode(kind, i);
+        // Spread over the frame, small enough that they overlap little even at 4,000.
+        still->setScale(0.3f);
+        still->setPosition(vl::Vec2(float(20 + (i * 37) % 600), float(40 + (i * 53) % 1000)));
+        scene->addChild(still);
+    }
+    vl::Node* over = countNode(kind, -2);
+    scene->addChild(over);
+    setup.run(scene, 30);
+    long frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        if (kind == kSprites) {
+            under->setPosition(vl::Vec2(float(100 + frame % 200), 300));
+            over->setPosition(vl::Vec2(float(300 + frame % 200), 700));
+        } else {
+            static_cast<vl::Label*>(under)->setString(std::to_string(frame));
+            static_cast<vl::Label*>(over)->setString(std::to_string(frame + 1));
+        }
+        setup.backend().frame();
+    }
+    state.counters["redrawn_px"] = double(setup.backend().renderer().redrawnPixels());
+}
+BENCHMARK_CAPTURE(BM_SdlNodeCount, sprites_moving, kSprites)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SdlNodeCount, labels_changing, kLabels)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The floor: one opaque frame-sized texture copied into the frame, as the software renderer copies it.
 void BM_FrameCopy(benchmark::State& state) {

@@ -38,7 +38,7 @@ void require(bool condition, const char* what) {
 }
 
 void checkWhole(const ExpManager& exp, bool version2) {
-    for (int i = 0; i < ExpTable::kChapterCount; ++i) {
+    for (int i = 0; i < Chapters::count(); ++i) {
         require(exp.getChapterExp(i) >= 1, "chapter exp below 1");
         require(exp.getStoryCount(i) >= 1, "story count below 1");
         exp.getTitle(i);
@@ -47,7 +47,7 @@ void checkWhole(const ExpManager& exp, bool version2) {
     size_t hearts = exp.getHeartList().size();
     require(hearts == (version2 ? 10u : 0u), "heart list half-filled, missing or read under version 1");
     try {
-        exp.getChapterExp(ExpTable::kChapterCount);
+        exp.getChapterExp(Chapters::count());
         require(false, "more than ten chapters kept");
     } catch (const std::out_of_range&) {
     }
@@ -55,7 +55,7 @@ void checkWhole(const ExpManager& exp, bool version2) {
 
 void runRules(ExpManager& exp) {
     UserData* ud = UserData::getInstance();
-    for (int chapter = 0; chapter < ExpTable::kChapterCount; ++chapter) {
+    for (int chapter = 0; chapter < Chapters::count(); ++chapter) {
         exp.setCurrentChapter(chapter);
         int chapterExp = exp.getChapterExp(chapter);
         for (double at : {0.0, chapterExp / 2.0, chapterExp - 1.0}) {

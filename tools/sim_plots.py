@@ -66,7 +66,7 @@ def plot_chapters(runs, out):
             chapters = sorted(c for s, c in sums[rules] if s == strategy)
             hours = [sum(v) / len(v) for v in (sums[rules][(strategy, c)] for c in chapters)]
             ax.bar([c + (i - (len(strategies) - 1) / 2) * width for c in chapters], hours, width, label=strategy)
-        ax.set_xticks(range(1, 11))
+        ax.set_xticks(sorted({c for _, c in sums[rules]}))
         ax.set_xlabel("chapter")
         ax.set_ylabel("game time (hours)")
         ax.set_title(f"Time per chapter, rules {rules}")

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "engine/anim/AnimPlayer.h"
@@ -12,6 +13,7 @@
 #include "game/bonus/CustomDialog.h"
 #include "game/main/MainScene.h"
 #include "game/main/Tutorial.h"
+#include "game/rules/Chapters.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/SplashScene.h"
@@ -22,7 +24,6 @@
 namespace sim {
 namespace {
 
-constexpr int kChapters = 10;
 constexpr double kDay = 86400;
 // A point of the text box: no button there, so a tap reaches the story's own screen-wide listener.
 const vl::Vec2 kStoryTextPoint(320, 700);
@@ -76,7 +77,7 @@ class Player {
     int actions_ = 0;
     int fruitless_ = 0;
     bool inVideo_ = false;
-    double heartsBy_[kChapters] = {};
+    std::map<int, double> heartsBy_;  // by chapter
     bool emptyTapDone_ = false;
     int settledAtEnd_ = 0;
     double sessionStart_ = 0;
@@ -105,7 +106,8 @@ double Player::totalExp() const {
     ExpManager* exp = ExpManager::getInstance();
     if (!exp->isTableBuilt()) return 0;
     double total = exp->getCurrentExp();
-    for (int c = 0; c < exp->getCurrentChapter() && c < kChapters; ++c) total += exp->getChapterExp(c);
+    for (int c = 0; c < exp->getCurrentChapter() && c < Chapters::count(); ++c)
+        total += exp->getChapterExp(c);
     return total;
 }
 
@@ -316,7 +318,7 @@ void Player::countHearts(int chapterBefore, double expBefore, bool fever) {
     ExpManager* exp = ExpManager::getInstance();
     const double perHeart = fever ? 2.0 : 1.0;
     int chapterAfter = exp->getCurrentChapter();
-    for (int c = chapterBefore; c <= chapterAfter && c < kChapters; ++c) {
+    for (int c = chapterBefore; c <= chapterAfter && c < Chapters::count(); ++c) {
         double from = c == chapterBefore ? expBefore : 0;
         double to = c == chapterAfter ? exp->getCurrentExp() : exp->getChapterExp(c);
         heartsBy_[c] += (to - from) / perHeart;

@@ -7,10 +7,10 @@
 #include <map>
 #include <utility>
 
+#include "game/rules/Chapters.h"
+
 namespace sim {
 namespace {
-
-constexpr int kChapters = 10;
 
 bool writeText(const std::string& path, const std::string& text, std::string& error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -79,6 +79,7 @@ bool writeJson(const std::string& path, const std::vector<SimRun>& runs, std::st
 }
 
 std::string chapterTable(const std::vector<SimRun>& runs) {
+    const int kChapters = Chapters::count();
     // (rules, strategy) -> per chapter sum of hours, and the number of finished players.
     std::map<std::pair<int, int>, std::pair<std::vector<double>, int>> sums;
     for (const SimRun& run : runs) {
@@ -105,7 +106,7 @@ std::string chapterTable(const std::vector<SimRun>& runs) {
             std::snprintf(cell, sizeof cell, "%7.1f", h / value.second);
             text += cell;
         }
-        text += (value.first.size() > kChapters ? " " : "") + std::string("\n");
+        text += (value.first.size() > size_t(kChapters) ? " " : "") + std::string("\n");
     }
     return text;
 }

@@ -11,6 +11,7 @@
 #include "app/velinora-sim/SimOptions.h"
 #include "app/velinora-sim/SimPlayer.h"
 #include "app/velinora-sim/SimReport.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         std::fputs(sim::simUsage().c_str(), stdout);
         return 0;
     }
+    vl::HeadlessBackend::installDefaults();
     const runtime::DataFolders folders = runtime::findDataFolders(options.assets);
     if (folders.assets.empty()) {
         std::fprintf(stderr, "velinora-sim: %s\n", runtime::missingAssetsMessage(folders).c_str());

@@ -9,6 +9,7 @@
 #include "app/velinora/DesktopOptions.h"
 #include "app/velinora/DesktopRunner.h"
 #include "app/velinora/VelinoraApp.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
                      folders.assets.c_str());
         return 1;
     }
+    vl::SdlBackend::installDefaults();
     desktop::DesktopLog log(options.logFile, options.verbosity);
     vl::log(vl::LogLevel::Info, "desktop", versionLine("velinora") + ", assets " + folders.assets);
     return desktop::runDesktop(options, desktop::makeVelinoraApp, folders.assets, folders.server);

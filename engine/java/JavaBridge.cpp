@@ -3,10 +3,19 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "engine/java/DesktopJavaBridge.h"
 
 namespace vl {
 namespace {
+
+// The Java side while none is installed: nothing is bound and every call is a no-op.
+class NoJavaSide : public JavaBridge {
+  protected:
+    bool bindNative(const std::string&, const std::string&, const std::string&, void*) override {
+        return false;
+    }
+    void invokeStatic(const std::string&, const std::string&, const std::string&,
+                      const std::vector<JavaArg>&) override {}
+};
 
 std::unique_ptr<JavaBridge>& backendSlot() {
     static std::unique_ptr<JavaBridge> backend;
@@ -91,7 +100,7 @@ std::int64_t JavaArg::asLong() const {
 
 JavaBridge& JavaBridge::getInstance() {
     auto& backend = backendSlot();
-    if (!backend) backend = std::make_unique<DesktopJavaBridge>();
+    if (!backend) backend = std::make_unique<NoJavaSide>();
     return *backend;
 }
 

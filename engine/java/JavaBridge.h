@@ -49,9 +49,9 @@ class JavaBridge {
   public:
     virtual ~JavaBridge() = default;
 
-    // The installed backend. Until one is set, an empty DesktopJavaBridge: every call is a no-op.
+    // The installed backend. Until one is set, every call is a no-op.
     static JavaBridge& getInstance();
-    // Replaces the backend; nullptr goes back to an empty stand-in.
+    // Replaces the backend; nullptr goes back to none.
     static void setBackend(std::unique_ptr<JavaBridge> backend);
 
     // Calls the static void method `method` with `signature` of the bridge class `className`.

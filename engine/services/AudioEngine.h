@@ -1,6 +1,7 @@
 #pragma once
 // Sound playback. The game talks to AudioEngine::getInstance(); a backend (headless for tests and
-// tools, SDL2_mixer for the window) implements it and is installed with setBackend().
+// tools, SDL2_mixer for the window) implements it and is installed with setBackend(). The program
+// names the engine to fall back to with setDefault().
 //
 // What every backend promises:
 // - play2d takes an asset name (a backend that reads it resolves it through FileUtils) and returns
@@ -26,11 +27,16 @@ class AudioEngine {
   public:
     static constexpr int kInvalidId = -1;
 
-    // The installed backend (a headless one until another is set). Do not keep the reference across
+    using Maker = std::function<std::unique_ptr<AudioEngine>()>;
+
+    // The installed backend (the default until another is set). Do not keep the reference across
     // setBackend().
     static AudioEngine& getInstance();
-    // Replaces the backend; nullptr installs a fresh headless one.
+    // Replaces the backend; nullptr installs a fresh default.
     static void setBackend(std::unique_ptr<AudioEngine> backend);
+    // What setBackend(nullptr) installs, installed now as well; the program calls it once at start.
+    // With none (or an empty maker) no sound can start: play2d answers kInvalidId.
+    static void setDefault(Maker make);
     // The volume the game plays its music at (0 while the player has sound off), clamped to [0, 1];
     // 1 until set. Sound that goes with the music, such as a movie's sound track, follows it. Kept
     // across setBackend().

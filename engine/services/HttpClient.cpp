@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "engine/core/MainThreadQueue.h"
-#include "engine/services/CurlHttpTransport.h"
 
 namespace vl {
 namespace {
@@ -43,9 +42,10 @@ HttpClient& HttpClient::getInstance() {
 }
 
 void HttpClient::get(const std::string& url, HttpCallback callback, const std::string& tag) {
-    if (!transport_) transport_ = std::make_shared<CurlHttpTransport>();
+    if (!transport_ && makeDefault_) transport_ = makeDefault_();
     const uint64_t id = nextId_++;
     callbacks_.emplace(id, std::move(callback));
+    if (!transport_) return failAtOnce(id, {url, tag});
     auto ticket = std::make_shared<Ticket>(id);
     transport_->send({url, tag}, [ticket](HttpResponse response) {
         ticket->markAnswered();
@@ -53,6 +53,15 @@ void HttpClient::get(const std::string& url, HttpCallback callback, const std::s
         MainThreadQueue::getInstance().post(
             [id, response = std::move(response)] { HttpClient::getInstance().deliver(id, response); });
     });
+}
+
+void HttpClient::failAtOnce(uint64_t id, const HttpRequest& request) {
+    HttpResponse response;
+    response.url = request.url;
+    response.tag = request.tag;
+    response.error = "no HTTP transport installed";
+    MainThreadQueue::getInstance().post(
+        [id, response = std::move(response)] { HttpClient::getInstance().deliver(id, response); });
 }
 
 void HttpClient::deliver(uint64_t id, const HttpResponse& response) {

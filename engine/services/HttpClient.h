@@ -5,8 +5,8 @@
 // number and hands the transport only the request, so what it captures (reference counts that are
 // not atomic) is copied, called and destroyed on the main thread alone.
 //
-// The transfer itself is done by a transport: by default CurlHttpTransport (libcurl on one worker
-// thread), in tests a ScriptedHttpTransport that answers at chosen virtual times.
+// The transfer itself is done by a transport: the program's default (libcurl on one worker thread on
+// the desktop), in tests often a ScriptedHttpTransport that answers at chosen virtual times.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,9 +52,14 @@ class HttpClient {
     // Main thread only. An empty callback still sends the request.
     void get(const std::string& url, HttpCallback callback, const std::string& tag = "");
 
+    using TransportMaker = std::function<std::shared_ptr<HttpTransport>()>;
+
     // Replaces the transport (transfers already sent stay with the old one, which drops them when it
-    // is destroyed). nullptr goes back to the default libcurl transport, made on the next get().
+    // is destroyed). nullptr goes back to the default transport, made on the next get().
     void setTransport(std::shared_ptr<HttpTransport> transport);
+    // What the default transport is made with; the program calls it once at start. With none, a
+    // request fails (in a later frame, as any failure) saying that no transport is installed.
+    void setDefaultTransport(TransportMaker make) { makeDefault_ = std::move(make); }
 
     // Requests whose callback has not run yet (answered, dropped or still under way).
     size_t pendingCallbacks() const { return callbacks_.size(); }
@@ -67,7 +72,10 @@ class HttpClient {
 
   private:
     HttpClient();
+    void failAtOnce(uint64_t id, const HttpRequest& request);
+
     std::shared_ptr<HttpTransport> transport_;
+    TransportMaker makeDefault_;
     std::unordered_map<uint64_t, HttpCallback> callbacks_;
     uint64_t nextId_ = 1;
 };

@@ -131,19 +131,24 @@ class KeyValueStore {
     void ensureOpen();
     const Entry* find(const std::string& key, Kind kind);
     void put(const std::string& key, Entry entry);
+
+    // Trust and recovery (StoreTrust.cpp): which file is opened and what happens to one that is not
+    // trusted. open() above is their entry.
     // Opens `path` for writing and reads it into `loaded`; on failure says why.
     bool openFile(const std::string& path, Snapshot& loaded, std::string& error, Failure& failure);
     // `fileAlone`, when given, is what the file holds without its WAL: the WAL must agree with it.
     bool openWritable(const std::string& path, const Snapshot* fileAlone, Snapshot& loaded,
                       std::string& error, Failure& failure);
-    int configureWritable(Snapshot& loaded);
-    static int readSnapshot(sqlite3* db, Snapshot& out);
     // What the file holds, read without writing anything (for a file that cannot be written).
     static bool readWithoutWriting(const std::string& path, Snapshot& out);
     static bool readDatabaseFileAlone(const std::string& path, Snapshot& out);
     static bool logBelongs(const Snapshot& fileAlone, const Snapshot& withLog, int rc);
     static bool setLogAside(const std::string& path, std::string& aside);
     bool openDamaged(const std::string& path, const std::string& error);
+
+    // The SQL (KeyValueStore.cpp).
+    int configureWritable(Snapshot& loaded);
+    static int readSnapshot(sqlite3* db, Snapshot& out);
     int prepareStatements();
     // Writes the marked keys in one transaction; returns "" or what went wrong.
     std::string writeDirty();

@@ -21,7 +21,7 @@
 #include "game/settings/WebViewScene.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/AppInfo.h"
-#include "game/shell/LaunchLeaveTime.h"
+#include "game/shell/PlayerAbsence.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
 #include "game/story/ChapterScene.h"
@@ -241,9 +241,12 @@ void MainMenuFlow::onReviewResult(DialogResult result) {
 // ---- Checks when the screen is built or becomes visible ----
 
 void MainMenuFlow::checkFiveDayAbsence() {
-    // Not the stored leave time: the launch's refill has already replaced it with the launch time.
-    const int leave = LaunchLeaveTime::get();
-    if (leave == 0 || now() - leave <= kAbsenceBonusSeconds) return;
+    const int leave = PlayerAbsence::lastPlayed();
+    PlayerAbsence::mainScreenReached(now());
+    // At the story's end there is nothing left to release, and the release of everything would
+    // use up the staff roll the player is still owed.
+    if (leave == 0 || now() - leave <= kAbsenceBonusSeconds || ExpManager::getInstance()->isStoryEnd())
+        return;
     Bonus::successBouns(&screen, Bonus::kOneStoryRelease, nullptr, true);
     report("特別ボーナス", "5日間放置後のストーリー解放ダイアログ表示回数", "special_bonus",
            "5day_leave_story_release_dailog_show_count");

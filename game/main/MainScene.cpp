@@ -396,6 +396,7 @@ void MainScene::openChapterScene(int chapter) {
 void MainScene::update(float dt) {
     setTutorialShowTime(getTutorialShowTime() + dt);
     heart()->addHP(dt);
+    heart()->markCreditedUntil(vl::Clock::now());
     updateHeartGauge();
     if (getReturnStatus() != 0) {
         setTouchHold(false);
@@ -448,8 +449,8 @@ void MainScene::onEnter() {
 
 void MainScene::onExit() {
     vl::Layer::onExit();
-    // The per-frame step has credited the time on screen; from here only the time covered counts.
-    heart()->storeLeaveTime(vl::Clock::now());
+    // The frames have credited the time on screen; from here the next refill counts.
+    heart()->markCreditedUntil(vl::Clock::now());
     hideAd();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/ui/ProgressTimer.h"
 #include "game/main/MainScene.h"
+#include "game/main/MainScreenImages.h"
 #include "game/rules/ExpManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
@@ -36,7 +37,6 @@ constexpr int kCoverCount = sizeof kCovers / sizeof kCovers[0];
 constexpr float kTabSize = 62;
 constexpr float kMarkerTravel = 310;
 constexpr float kReleaseSoundVolume = 0.75f;
-constexpr int kPictureChapters = 9;  // chapters 0..8 have one picture each
 
 std::string coverName(int cover) {
     return "tag_puzzle_" + std::to_string(cover);
@@ -45,11 +45,7 @@ std::string coverName(int cover) {
 }  // namespace
 
 std::string MainScene::getMainFileName() {
-    int chapter = ExpManager::getInstance()->getCurrentChapter();
-    if (chapter >= 0 && chapter < kPictureChapters)
-        return "main_story_" + std::to_string(chapter + 1) + ".png";
-    // The last chapter's picture changes once its story is complete.
-    return UserData::getInstance()->getCurrentStory() > 10 ? "main_story_10_2.png" : "main_story_10.png";
+    return currentChapterPicture();
 }
 
 // Rebuilt from scratch each time: which covers show follows from the current story alone.

@@ -1,6 +1,9 @@
 #include "game/main/MainScreenImages.h"
 
+#include <algorithm>
+
 #include "game/main/Tutorial.h"
+#include "game/rules/Chapters.h"
 #include "game/rules/ExpManager.h"
 #include "game/shell/UserData.h"
 
@@ -36,13 +39,6 @@ const char* const kFixedImages[] = {
     "puzzle_corner_bottomright.png",
 };
 
-// Chapters 0..8 have a picture each; the last chapter's changes once its story is complete.
-std::string chapterPicture() {
-    int chapter = ExpManager::getInstance()->getCurrentChapter();
-    if (chapter >= 0 && chapter < 9) return "main_story_" + std::to_string(chapter + 1) + ".png";
-    return UserData::getInstance()->getCurrentStory() > 10 ? "main_story_10_2.png" : "main_story_10.png";
-}
-
 // The tutorials that the opening puts over the screen, once the prologue has been read.
 void addDueTutorials(std::vector<std::string>& names) {
     if (!UserData::getInstance()->getPrologueReadedFlag()) return;
@@ -51,9 +47,18 @@ void addDueTutorials(std::vector<std::string>& names) {
 
 }  // namespace
 
+std::string currentChapterPicture() {
+    ExpManager* exp = ExpManager::getInstance();
+    const int chapter = std::clamp(exp->getCurrentChapter(), 0, Chapters::last());
+    const std::string name = "main_story_" + std::to_string(chapter + 1);
+    if (chapter < Chapters::last()) return name + ".png";
+    const int stories = exp->isTableBuilt() ? exp->getStoryCount(chapter) : Chapters::kAllReleasedStory - 1;
+    return UserData::getInstance()->getCurrentStory() > stories ? name + "_2.png" : name + ".png";
+}
+
 std::vector<std::string> mainScreenImages() {
     std::vector<std::string> names(std::begin(kFixedImages), std::end(kFixedImages));
-    names.push_back(chapterPicture());
+    names.push_back(currentChapterPicture());
     addDueTutorials(names);
     return names;
 }

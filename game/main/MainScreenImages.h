@@ -7,3 +7,7 @@
 
 // Names as the main screen asks for them; the chapter's picture follows the current chapter.
 std::vector<std::string> mainScreenImages();
+
+// The current chapter's picture, "main_story_<chapter + 1>.png"; the last chapter's changes to
+// "main_story_<count>_2.png" once its story is complete.
+std::string currentChapterPicture();

@@ -1,5 +1,6 @@
 #include "game/rules/ExpManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/services/HttpClient.h"
 #include "game/shell/UserData.h"
 
@@ -7,9 +8,7 @@ namespace {
 UserData* store() {
     return UserData::getInstance();
 }
-constexpr int kLastChapter = ExpTable::kChapterCount - 1;
-// The story number that marks everything released at once.
-constexpr int kAllReleasedStory = 11;
+const char* const kLogTag = "exp";
 }  // namespace
 
 ExpManager* ExpManager::getInstance() {
@@ -63,7 +62,11 @@ bool ExpManager::installDocument(const std::string& document) {
         return true;
     }
     ExpTable table;
-    if (!ExpTable::parse(document, store()->getAppVersion2(), table)) return false;
+    std::string error;
+    if (!ExpTable::parse(document, store()->getAppVersion2(), table, &error)) {
+        vl::log(vl::LogLevel::Warning, kLogTag, "exp table refused: " + error);
+        return false;
+    }
     install(std::move(table));
     return true;
 }
@@ -104,7 +107,7 @@ int ExpManager::addExp(double amount) {
     double newExp = currentExp + amount;
     int result = kNothingReleased;
     if (newExp >= chapterExp) {
-        if (chapter == kLastChapter) {
+        if (chapter == Chapters::last()) {
             store()->setStoryEndFlag(true);
             store()->setCurrentStory(store()->getCurrentStory() + 1);
             currentExp = chapterExp;
@@ -162,7 +165,7 @@ void ExpManager::oneStoryRelease() {
 }
 
 void ExpManager::oneStoryRelease(int chapter) {
-    if (chapter == kLastChapter) {
+    if (chapter == Chapters::last()) {
         allStoryRelease();
         return;
     }
@@ -177,13 +180,13 @@ void ExpManager::oneStoryRelease(int chapter) {
 }
 
 void ExpManager::allStoryRelease() {
-    currentChapter = kLastChapter;
+    currentChapter = Chapters::last();
     store()->setEndingEndFlag(true);
     store()->setStoryEndFlag(true);
-    store()->setCurrentChapter(kLastChapter);
-    store()->setCurrentStory(kAllReleasedStory);
-    currentExp = chapterExpList.at(kLastChapter);
+    store()->setCurrentChapter(Chapters::last());
+    store()->setCurrentStory(Chapters::kAllReleasedStory);
+    currentExp = chapterExpList.at(Chapters::last());
     store()->setCurrentExp(static_cast<int>(currentExp));
-    for (int i = 0; i < ExpTable::kChapterCount; ++i) releaseWholeChapter(i);
-    store()->setReleaseChapterStory(kLastChapter, kAllReleasedStory, true);
+    for (int i = 0; i < Chapters::count(); ++i) releaseWholeChapter(i);
+    store()->setReleaseChapterStory(Chapters::last(), Chapters::kAllReleasedStory, true);
 }

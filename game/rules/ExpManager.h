@@ -58,6 +58,7 @@ class ExpManager {
     std::string getChapterTextAndTitle(int chapter) const;
     int getChapterExp(int chapter) const { return chapterExpList.at(chapter); }
     int getStoryCount(int chapter) const { return storyCountList.at(chapter); }
+    int getChapterCount() const { return static_cast<int>(chapterExpList.size()); }
     // Per-chapter gauge sizes; empty unless the table was read under the version-2 rules.
     const std::vector<int>& getHeartList() const { return heartList; }
 

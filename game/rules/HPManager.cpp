@@ -43,7 +43,7 @@ void HPManager::storeHP() {
 int HPManager::getMaxHP() const {
     int chapter = ExpManager::getInstance()->getCurrentChapter();
     int base = store()->getAppVersion2() ? ExpManager::getInstance()->getHeartList().at(chapter)
-                                         : ExpTable::kVersion1Hearts.at(chapter);
+                                         : ExpTable::version1Hearts(chapter);
     bool doubled = store()->getReleaseHP2() || store()->getReleaseHP2Endless();
     return doubled ? base * 2 : base;
 }
@@ -97,7 +97,8 @@ float HPManager::pointInProgressSeconds() const {
     return std::clamp(remainingTime - steps * recoveryInterval, 0.0f, kLargestCarry);
 }
 
-void HPManager::storeLeaveTime(std::time_t now) {
+void HPManager::markCreditedUntil(std::time_t now) {
+    if (static_cast<int>(now) <= store()->getAppLeavetime()) return;
     store()->setAppLeaveTime(static_cast<int>(now));
     store()->setHeartRefillCarry(static_cast<int>(pointInProgressSeconds() * 1000.0f));
 }
@@ -112,10 +113,10 @@ bool HPManager::canRefillForTimeAway() {
 
 void HPManager::refillForTimeAway(std::time_t now) {
     if (!canRefillForTimeAway()) return;
-    int elapsed = static_cast<int>(now) - store()->getAppLeavetime();
+    const int elapsed = static_cast<int>(now) - store()->getAppLeavetime();
     calcRemaingTime();
-    addHP(static_cast<float>(elapsed));
-    storeLeaveTime(now);
+    addHP(static_cast<float>(std::max(elapsed, 0)));
+    markCreditedUntil(now);
 }
 
 void HPManager::expireTemporaryCap(std::time_t now) {

@@ -38,15 +38,22 @@ class HPManager {
     int getPersent() const;
     int getHPMaxRemaingTime() const { return static_cast<int>(remainingTime); }
 
+    // Time is credited to the gauge up to one instant, "app_leave_time", that only moves forward.
+    // The time-away refill credits what lies between it and now; the main screen's frames credit the
+    // time on screen and carry the instant along (markCreditedUntil). Nothing else moves it, so a
+    // second that no frame saw (a covered screen, the splash, the background, a closed app) is
+    // credited by the next refill, once. A clock set back credits nothing and leaves the instant
+    // where it was: no stretch of real time counts twice.
+    //
     // The time-away refill needs a gauge size: always under the version-1 rules, only once the
     // table's heart list has arrived under the version-2 rules.
     static bool canRefillForTimeAway();
-    // Credits the time since "app_leave_time" and stores `now` as the new leave time; does nothing
-    // when canRefillForTimeAway() is false.
+    // Credits the time since the instant and moves it to `now`; does nothing when
+    // canRefillForTimeAway() is false.
     void refillForTimeAway(std::time_t now);
-    // Stores `now` as "app_leave_time" with the seconds the point in progress still needs, which the
-    // next run's first recompute goes on from.
-    void storeLeaveTime(std::time_t now);
+    // Time up to `now` has been credited by frames: moves the instant there (never back), with the
+    // seconds the point in progress still needs, which the next run's first recompute goes on from.
+    void markCreditedUntil(std::time_t now);
     // The temporary double cap lasts one day from "release_hp_2_time".
     static void expireTemporaryCap(std::time_t now);
 

@@ -4,11 +4,13 @@
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/services/FileUtils.h"
+#include "game/rules/Chapters.h"
+#include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/AssetPaths.h"
 #include "game/shell/InterstitialSpot.h"
-#include "game/shell/LaunchLeaveTime.h"
 #include "game/shell/LocalNotifications.h"
+#include "game/shell/PlayerAbsence.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SplashScene.h"
 #include "game/shell/UserData.h"
@@ -36,11 +38,11 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    // Before the launch's refill stores its own.
-    LaunchLeaveTime::remember(UserData::getInstance()->getAppLeavetime());
+    PlayerAbsence::atLaunch();
     setUpView();
     vl::Director::getInstance()->setAnimationInterval(1.0 / 60);
     addSearchPaths();
+    countChapters();
     runFirstScene();
     InterstitialSpot::registerFromSettings();
     applicationInit();
@@ -65,6 +67,13 @@ void AppDelegate::addSearchPaths() {
     addAssetSearchPaths(vl::FileUtils::getInstance());
 }
 
+// The shipped scripts say how many chapters there are; the stored chapter is read again against
+// that count (it was clamped to the default one when the rules were made).
+void AppDelegate::countChapters() {
+    if (int shipped = Chapters::countShipped(vl::FileUtils::getInstance())) Chapters::setCount(shipped);
+    ExpManager::getInstance()->setCurrentChapter(UserData::getInstance()->getCurrentChapter());
+}
+
 void AppDelegate::runFirstScene() {
     // A scene that fails to initialise is dropped and the run goes on with none.
     if (FirstScene* scene = vl::makeInit<FirstScene>()) vl::Director::getInstance()->runWithScene(scene);
@@ -78,8 +87,11 @@ void AppDelegate::applicationInit() {
     SoundManager::getInstance()->resumeBGM();
 }
 
+// The leave time is not stored here: it is the instant up to which the gauge was credited, and
+// only a refill or the main screen's frames move it (HPManager); overwriting it here would drop
+// the time under a covering screen or the splash.
 void AppDelegate::applicationDidEnterBackground() {
-    HPManager::getInstance()->storeLeaveTime(vl::Clock::now());
+    PlayerAbsence::atDeparture(static_cast<int>(vl::Clock::now()));
     vl::Director::getInstance()->stopAnimation();
     LocalNotifications::scheduleAtBackground();
     SoundManager::getInstance()->pauseBGM();

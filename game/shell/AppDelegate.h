@@ -17,5 +17,6 @@ class AppDelegate : public vl::Application {
   private:
     void setUpView();
     void addSearchPaths();
+    void countChapters();
     void runFirstScene();
 };

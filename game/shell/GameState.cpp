@@ -7,21 +7,23 @@
 #include "game/ads/sdk/AdColonyAgent.h"
 #include "game/ads/sdk/InterstitialModule.h"
 #include "game/bonus/ShareUtils.h"
+#include "game/rules/Chapters.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/AppInfo.h"
 #include "game/shell/InterstitialSpot.h"
-#include "game/shell/LaunchLeaveTime.h"
+#include "game/shell/PlayerAbsence.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
 
 void resetGameState() {
+    Chapters::reset();
     ExpManager::getInstance()->reset();
     HPManager::getInstance()->reset();
     SoundManager::getInstance()->reset();
     AppInfo::createAppInfo("");
     UserData::forgetRepairs();
-    LaunchLeaveTime::forget();
+    PlayerAbsence::forget();
     AdManager::getInstance()->clear();
     // Made again, with its set-up, on next use; its subscriptions went with the director's reset.
     AdMovie::destroyInstance();

@@ -1,5 +1,6 @@
 #include "game/shell/LocalNotifications.h"
 
+#include "game/rules/Chapters.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/Notification.h"
@@ -16,7 +17,6 @@ constexpr char kInFiveDaysText[] = "新しい章が解放されたよ！思い�
 constexpr std::time_t kDay = 86400;
 constexpr int kLastHourForTonight = 20;
 constexpr int kChapterThatEndsTonight = 3;
-constexpr int kLastChapterForNewChapterNews = 8;
 
 int localHour(std::time_t when) {
     std::tm local{};
@@ -45,7 +45,7 @@ void scheduleAtStart(std::time_t now) {
         Notification::setNotification(kTonightText, secondsUntilLocal2200(now, now), kTonight);
     if (!storyEnded)
         Notification::setNotification(kTomorrowText, secondsUntilLocal2200(now, now + kDay), kTomorrow);
-    if (ud->getCurrentChapter() <= kLastChapterForNewChapterNews)
+    if (ud->getCurrentChapter() < Chapters::last())
         Notification::setNotification(kInFiveDaysText, secondsUntilLocal2200(now, now + 5 * kDay),
                                       kInFiveDays);
 }

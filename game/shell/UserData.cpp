@@ -16,9 +16,6 @@ vl::KeyValueStore& store() {
 
 // Times stay a year short of the 32-bit end, so adding days or a year to one never overflows.
 constexpr int kLatestTime = INT_MAX - 366 * 86400;
-constexpr int kLastChapter = ExpTable::kChapterCount - 1;
-// allStoryRelease() stores 11 whatever the table says.
-constexpr int kAllReleasedStory = 11;
 
 struct TableLimits {
     std::vector<int> storyCounts, chapterExps, hearts;
@@ -38,7 +35,8 @@ int largestStory(int chapter) {
     const std::vector<int>& counts = limits().storyCounts;
     if (chapter < 0 || chapter >= static_cast<int>(counts.size())) return ExpTable::kMaxStoriesPerChapter + 1;
     // The final release of the last chapter counts one past its stories.
-    return chapter == kLastChapter ? std::max(counts[chapter] + 1, kAllReleasedStory) : counts[chapter];
+    return chapter == Chapters::last() ? std::max(counts[chapter] + 1, Chapters::kAllReleasedStory)
+                                       : counts[chapter];
 }
 
 int largestExp(int chapter) {
@@ -133,7 +131,7 @@ void UserData::setGiftCodeInputCode(const std::string& code) {
 }
 
 int UserData::getCurrentChapter() {
-    return readInt("current_chapter", 0, {0, kLastChapter});
+    return readInt("current_chapter", 0, {0, Chapters::last()});
 }
 void UserData::setCurrentChapter(int chapter) {
     writeInt("current_chapter", chapter);
@@ -158,6 +156,13 @@ int UserData::getHeartRefillCarry() {
 }
 void UserData::setHeartRefillCarry(int milliseconds) {
     writeInt("heart_refill_carry_ms", milliseconds);
+}
+
+int UserData::getLastPlayTime() {
+    return readInt("last_play_time", 0, {0, kLatestTime});
+}
+void UserData::setLastPlayTime(int seconds) {
+    writeInt("last_play_time", seconds);
 }
 
 int UserData::getCurrentExp() {

@@ -32,6 +32,9 @@ class UserData {
     // new run goes on with that point instead of crediting it at once (0 up to 11999).
     int getHeartRefillCarry();
     void setHeartRefillCarry(int milliseconds);
+    // When the player last left a run that reached the main screen; 0 before one was stored.
+    int getLastPlayTime();
+    void setLastPlayTime(int seconds);
     int getCurrentExp();
     void setCurrentExp(int exp);
     // -1 means the gauge was never stored.

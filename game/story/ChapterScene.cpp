@@ -7,6 +7,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "game/rules/Chapters.h"
 #include "game/rules/ExpManager.h"
 #include "game/screens/ScreenLook.h"
 #include "game/shell/Analytics.h"
@@ -36,7 +37,7 @@ UserData* store() {
 }
 
 bool isChapterIndex(int chapter) {
-    return chapter >= 0 && chapter < ChapterScene::kChapterCount;
+    return chapter >= 0 && chapter < Chapters::count();
 }
 
 // The story whose release completes the chapter: the chapter's last one in the exp table.
@@ -53,15 +54,19 @@ std::string chapterTitle(int chapter) {
 // Chapter 0 comes with the prologue, so only chapters 1 to 9 have a release to animate, over the
 // slot of the chapter before them.
 bool isReleaseRequest(int chapter) {
-    return chapter >= 1 && chapter < ChapterScene::kChapterCount;
+    return chapter >= 1 && chapter < Chapters::count();
 }
 
 int firstPageFor(int chapter) {
     if (chapter == ChapterScene::kBrowsing) return 0;
-    return std::clamp((chapter - 1) / ChapterScene::kSlotsPerPage, 0, ChapterScene::kLastPage);
+    return std::clamp((chapter - 1) / ChapterScene::kSlotsPerPage, 0, ChapterScene::lastPage());
 }
 
 }  // namespace
+
+int ChapterScene::lastPage() {
+    return (Chapters::count() - 1) / kSlotsPerPage;
+}
 
 ChapterScene* ChapterScene::createWithChapter(int chapter) {
     auto* scene = new ChapterScene();
@@ -131,7 +136,7 @@ vl::Button* ChapterScene::createSceneEndButton() {
 
 void ChapterScene::turnPage(int delta) {
     if (!inputEnabled) return;
-    pageIndex = std::clamp(pageIndex + delta, 0, kLastPage);
+    pageIndex = std::clamp(pageIndex + delta, 0, lastPage());
     pageChange();
 }
 
@@ -143,7 +148,7 @@ vl::Rect ChapterScene::frameBox() const {
 void ChapterScene::pageChange() {
     for (int slot = 0; slot < kSlotsPerPage; ++slot) createOneChapterItem(slot);
     if (preButton) preButton->setVisible(pageIndex != 0);
-    if (nextButton) nextButton->setVisible(pageIndex != kLastPage);
+    if (nextButton) nextButton->setVisible(pageIndex != lastPage());
 }
 
 bool ChapterScene::isChapterPictureShown(int chapter) const {

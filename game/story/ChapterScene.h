@@ -21,9 +21,9 @@ class AnimPlayer;
 class ChapterScene : public vl::Scene {
   public:
     static constexpr int kBrowsing = -1;
-    static constexpr int kChapterCount = 10;
     static constexpr int kSlotsPerPage = 4;
-    static constexpr int kLastPage = (kChapterCount - 1) / kSlotsPerPage;
+    // As many pages as the game's chapters fill.
+    static int lastPage();
 
     static constexpr const char* kScreenName = "思い出画面";
     static constexpr const char* kFrameName = "story_bg";

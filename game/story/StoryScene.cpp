@@ -16,7 +16,6 @@ namespace {
 const char* const kFont = ScreenLook::kFont;
 const vl::Color3B kTextColor(81, 89, 87);
 const char* const kTypingKey = "story_typing";
-constexpr int kLastChapter = 9;
 // The effect pulse swings between these scales.
 constexpr float kEffectPeakScale = 3.5f;
 constexpr float kEffectLowScale = 2.3f;
@@ -41,7 +40,7 @@ int utf8CharLength(unsigned char lead) {
 // the splash screen has run).
 std::string chapterTitle(int chapter) {
     ExpManager* exp = ExpManager::getInstance();
-    if (!exp->isTableBuilt() || chapter < 0 || chapter > kLastChapter) return "";
+    if (!exp->isTableBuilt() || chapter < 0 || chapter >= exp->getChapterCount()) return "";
     return exp->getChapterTextAndTitle(chapter);
 }
 

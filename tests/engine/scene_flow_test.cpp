@@ -208,6 +208,29 @@ TEST(SceneStack, AnOrderlyEndLeavesForTheBackgroundOnceIfTheAppIsInTheForeground
     }
 }
 
+// The headless run loop a tool drives: launch, then frames until the game ends the run.
+TEST(FrameLoop, HeadlessRunLaunchesTheAppAndFramesUntilTheLastSceneIsPopped) {
+    struct OneScreen : HookLog {
+        CountingScene* scene = nullptr;
+        bool applicationDidFinishLaunching() override {
+            scene = makeScene("only");
+            scene->retain();
+            Director::getInstance()->runWithScene(scene);
+            return true;
+        }
+    };
+    vltest::Harness h;
+    OneScreen app;
+    Director* d = Director::getInstance();
+    d->getScheduler()->schedule([d](float) { d->popScene(); }, &app, 0, 0, 0.5f, false, "end");
+    EXPECT_EQ(h.run(app), 0);
+    EXPECT_TRUE(d->hasEnded());
+    ASSERT_NE(d->getView(), nullptr) << "a view is made when the game made none";
+    EXPECT_EQ(app.scene->exits, 1);
+    EXPECT_GE(h.elapsed(), 0.5);
+    app.scene->release();
+}
+
 TEST(FrameLoop, StoppedLoopRunsNoFramesUntilRestarted) {
     vltest::Harness h;
     Director* d = Director::getInstance();

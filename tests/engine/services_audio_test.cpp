@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/services/HeadlessAudioEngine.h"
 
 namespace {
@@ -75,6 +76,20 @@ TEST_F(AudioTest, PauseResumeAndVolumeActOnLiveIdsOnly) {
     EXPECT_EQ(audio_.activeIds(), std::vector<int>{bgm});
     EXPECT_TRUE(audio_.isLooping(bgm));
     EXPECT_EQ(audio_.getState(AudioEngine::kInvalidId), AudioState::Invalid);
+}
+
+TEST(AudioDefault, SetBackendNullGoesBackToTheProgramsDefaultAndWithoutOneNoSoundStarts) {
+    AudioEngine::setDefault(nullptr);
+    EXPECT_EQ(AudioEngine::getInstance().play2d("se/tap.ogg"), AudioEngine::kInvalidId);
+    int made = 0;
+    AudioEngine::setDefault([&made] {
+        ++made;
+        return std::make_unique<vl::HeadlessAudioEngine>();
+    });
+    AudioEngine::setBackend(nullptr);
+    EXPECT_EQ(made, 2) << "installed when named, again for setBackend(nullptr)";
+    EXPECT_NE(AudioEngine::getInstance().play2d("se/tap.ogg"), AudioEngine::kInvalidId);
+    vl::HeadlessBackend::installDefaults();  // as the test program started
 }
 
 }  // namespace

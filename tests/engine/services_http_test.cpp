@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/MainThreadQueue.h"
@@ -376,6 +377,24 @@ TEST_F(ScriptedHttpTest, AnswersDueInOneFrameComeInTheOrderOfTheirTimes) {
     scripted_->respondAt("http://server/late", start_, 200, "late");
     harness_.frame();
     EXPECT_EQ(order, (std::vector<std::string>{"b", "a", "late"}));
+}
+
+// A program that named no transport: the request still fails the way every failure does, later.
+TEST(HttpClientWithoutTransport, FailsInALaterFrameSayingSo) {
+    vltest::Harness harness;
+    auto& client = vl::HttpClient::getInstance();
+    client.setDefaultTransport(nullptr);
+    client.setTransport(nullptr);
+    std::vector<vl::HttpResponse> answers;
+    client.get(
+        "http://server/app.json", [&](const vl::HttpResponse& r) { answers.push_back(r); }, "app");
+    EXPECT_TRUE(answers.empty()) << "never inside get()";
+    harness.frame();
+    vl::HeadlessBackend::installDefaults();  // as the test program started
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].succeeded);
+    EXPECT_EQ(answers[0].tag, "app");
+    EXPECT_EQ(answers[0].error, "no HTTP transport installed");
 }
 
 }  // namespace

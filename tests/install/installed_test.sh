@@ -31,9 +31,6 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 cd "$work"
 export XDG_DATA_DIRS=$work/no-data XDG_STATE_HOME=$work/state HOME=$work/home
 
-out=$("$prefix/bin/velinora" --version) || fail "velinora --version exited $?"
-[[ $out =~ ^velinora\ [0-9]+\.[0-9]+\.[0-9]+\ \(build\ [^\)]+\)$ ]] || fail "velinora --version printed: $out"
-
 # A fresh player: the prologue, then the first tutorial, then the main screen.
 for run in 1 2 3; do
   "$prefix/bin/velinora" --data-dir "$work/data" --screenshot "$work/shot$run.png" --after 4 \

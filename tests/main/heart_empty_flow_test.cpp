@@ -134,6 +134,20 @@ TEST_F(HeartEmptyTest, FiveDaysAwayReleaseTheChapterWithItsMessageWhenTheScreenI
     }
 }
 
+// Everything is released already: the bonus has nothing to give, and releasing everything again
+// would mark the staff roll as seen before the player saw it.
+TEST_F(HeartEmptyTest, FiveDaysAwayAtTheStoryEndReleaseNothingAndTheStaffRollStillOpensOnce) {
+    progressAt({{1000, 10, 0}}, 9, 11, 1000);
+    store()->setStoryEndFlag(true);
+    store()->setAppLeaveTime(static_cast<int>(vl::Clock::now()) - 6 * 86400);
+    startMain();
+    EXPECT_EQ(dialogText(), "");
+    EXPECT_EQ(store()->getCurrentStory(), 11);
+    ASSERT_NE(onTop<WebViewScene>(), nullptr) << "the staff roll";
+    vl::Director::getInstance()->popScene();
+    EXPECT_EQ(onTop<WebViewScene>(), nullptr) << "once";
+}
+
 TEST_F(HeartEmptyTest, BackKeyClosesOneDialogAPressInItsOrderThenEndsTheRun) {
     progressAt({{1000, 10, 0}}, 2, 1, 50);
     startMain();

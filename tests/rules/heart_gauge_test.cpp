@@ -207,8 +207,9 @@ TEST_F(HeartGaugeTest, ThePointInProgressKeepsItsTimeThroughRefillsAndRestarts) 
     EXPECT_EQ(hp()->getCurrentHP(), 101) << "ten returns to the screen credit nothing";
     EXPECT_NEAR(hp()->getRemaingTime(), 839.5f - 10.0f / 60, 0.01);
 
-    hp()->storeLeaveTime(vl::Clock::now());
-    resetGameState();  // a new run: only the store is left
+    ud()->setAppLeaveTime(now() - 1);
+    hp()->markCreditedUntil(vl::Clock::now());  // the screen's frames carry the instant on
+    resetGameState();                           // a new run: only the store is left
     ExpManager::getInstance()->createExpTable("");
     ASSERT_EQ(hp()->getCurrentHP(), 101);
     ud()->setAppLeaveTime(now() - 40);  // away for 40 s: points at 11.3, 23.3 and 35.3 s
@@ -217,13 +218,15 @@ TEST_F(HeartGaugeTest, ThePointInProgressKeepsItsTimeThroughRefillsAndRestarts) 
     EXPECT_NEAR(hp()->getRemaingTime(), 839.5f - 10.0f / 60 - 40, 0.01);
 }
 
-TEST_F(HeartGaugeTest, ClockSetBackwardsCreditsNothing) {
+// The leave time stays where it was: moving it back to now would credit the hour again.
+TEST_F(HeartGaugeTest, ClockSetBackwardsCreditsNothingAndKeepsTheLeaveTime) {
     gaugeAt(0, 100);
     ud()->setAppLeaveTime(now() + 3600);
     hp()->refillForTimeAway(vl::Clock::now());
     EXPECT_EQ(hp()->getCurrentHP(), 100);
     EXPECT_FLOAT_EQ(hp()->getRemaingTime(), 840);
-    EXPECT_EQ(ud()->getAppLeavetime(), now());
+    hp()->markCreditedUntil(vl::Clock::now());
+    EXPECT_EQ(ud()->getAppLeavetime(), now() + 3600);
 }
 
 TEST_F(HeartGaugeTest, FirstStartIsFull) {

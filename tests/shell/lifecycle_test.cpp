@@ -167,8 +167,11 @@ TEST_F(LifecycleTest, Version2LaunchLeavesTheLeaveTimeForTheMainScreen) {
     EXPECT_EQ(ud()->getAppLeavetime(), left);
 }
 
-TEST_F(LifecycleTest, BackgroundStoresTheTimeStopsFramesNotifiesThenPauses) {
+// The leave time stays where the launch's refill put it: no frame of the main screen credited the
+// time since, so the next refill does.
+TEST_F(LifecycleTest, BackgroundKeepsTheLeaveTimeStopsFramesNotifiesThenPauses) {
     app_.applicationDidFinishLaunching();
+    const int launchedAt = now();
     SoundManager::getInstance()->playBGM(SoundManager::MainBGM, true);
     HPManager::getInstance()->decrementHP(1.0);
     harness_->step(1.0);
@@ -178,17 +181,18 @@ TEST_F(LifecycleTest, BackgroundStoresTheTimeStopsFramesNotifiesThenPauses) {
 
     app_.applicationDidEnterBackground();
     EXPECT_EQ(log_, (std::vector<std::string>{"notify 0", "pause"}));
-    EXPECT_EQ(leaveTimeAtNotify_, (std::vector<int>{now()}));
+    EXPECT_EQ(leaveTimeAtNotify_, (std::vector<int>{launchedAt}));
     EXPECT_EQ(animatingAtNotify_, (std::vector<bool>{false}));
     uint64_t frames = director()->getTotalFrames();
     harness_->frames(30);
     EXPECT_EQ(director()->getTotalFrames(), frames);  // no frames while away
 }
 
-// The back key on the first screen ends the run: the departure steps run on the way out, once,
-// so the next start does not count the time played as time away.
+// The back key on the first screen ends the run: the departure steps run on the way out, once.
+// The splash's 100 s were credited by no frame, so the leave time stays for the next start.
 TEST_F(LifecycleTest, EndingTheRunRunsTheDepartureStepsOnce) {
     app_.applicationDidFinishLaunching();
+    const int launchedAt = now();
     SoundManager::getInstance()->playBGM(SoundManager::MainBGM, true);
     HPManager::getInstance()->decrementHP(1.0);
     harness_->step(100.0);
@@ -197,7 +201,7 @@ TEST_F(LifecycleTest, EndingTheRunRunsTheDepartureStepsOnce) {
 
     harness_->back();
     EXPECT_EQ(log_, (std::vector<std::string>{"notify 0", "pause"}));
-    EXPECT_EQ(leaveTimeAtNotify_, (std::vector<int>{now()}));
+    EXPECT_EQ(leaveTimeAtNotify_, (std::vector<int>{launchedAt}));
     director()->end();
     harness_->frame();
     EXPECT_TRUE(director()->hasEnded());

@@ -36,6 +36,7 @@ const Key kKeys[] = {
     VL_INT_KEY("current_story_number", 1, getCurrentStory, setCurrentStory),
     VL_INT_KEY("app_leave_time", 0, getAppLeavetime, setAppLeaveTime),
     VL_INT_KEY("heart_refill_carry_ms", 0, getHeartRefillCarry, setHeartRefillCarry),
+    VL_INT_KEY("last_play_time", 0, getLastPlayTime, setLastPlayTime),
     VL_INT_KEY("current_exp", 0, getCurrentExp, setCurrentExp),
     VL_INT_KEY("current_hp", -1, getCurrentHP, setCurrentHP),
     VL_INT_KEY("pre_share_time", -1, getPreShareTime, setPreShareTime),

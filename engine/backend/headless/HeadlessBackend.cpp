@@ -8,11 +8,15 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
+#include "engine/services/CurlHttpTransport.h"
+#include "engine/services/HeadlessAudioEngine.h"
+#include "engine/services/HttpClient.h"
 
 namespace vl {
 
@@ -20,7 +24,13 @@ struct HeadlessBackend::Fingers {
     std::map<int, RefPtr<Touch>> down;
 };
 
-HeadlessBackend::HeadlessBackend(Size framePixels, double startEpochSeconds) : fingers_(new Fingers) {
+void HeadlessBackend::installDefaults() {
+    AudioEngine::setDefault([] { return std::make_unique<HeadlessAudioEngine>(); });
+    HttpClient::getInstance().setDefaultTransport([] { return std::make_shared<CurlHttpTransport>(); });
+}
+
+HeadlessBackend::HeadlessBackend(Size framePixels, double startEpochSeconds)
+    : frame_(framePixels), fingers_(new Fingers) {
     Director* director = Director::getInstance();
     director->reset();
     View::setDesktopFactory([framePixels](const std::string& title) {
@@ -44,6 +54,20 @@ void HeadlessBackend::frame() {
     elapsed_ += kFrameSeconds;
     renderer_.clear();
     Director::getInstance()->mainLoop(static_cast<float>(kFrameSeconds));
+}
+
+bool HeadlessBackend::launch(Application& app) {
+    app.initGLContextAttrs();
+    bool launched = app.applicationDidFinishLaunching();
+    Director* director = Director::getInstance();
+    if (!director->getView()) director->setView(View::createDesktop(""));
+    return launched;
+}
+
+int HeadlessBackend::run(Application& app) {
+    if (!launch(app)) return 1;
+    while (!Director::getInstance()->hasEnded()) frame();
+    return 0;
 }
 
 void HeadlessBackend::frames(int count) {

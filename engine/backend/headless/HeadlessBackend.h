@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/Backend.h"
 #include "engine/backend/headless/RecordingRenderer.h"
 #include "engine/core/Event.h"
 #include "engine/core/Types.h"
@@ -12,18 +13,22 @@ namespace vl {
 
 class Node;
 
-class HeadlessBackend {
+class HeadlessBackend : public Backend {
   public:
-    static constexpr double kFrameSeconds = 1.0 / 60;
+    // The headless audio engine (it plays nothing and records every call) and libcurl.
+    static void installDefaults();
 
     // Resets the director, installs a view factory for `framePixels`, the recording renderer and
     // the virtual clock starting at `startEpochSeconds`.
     explicit HeadlessBackend(Size framePixels = Size(720, 1280), double startEpochSeconds = 1767225600.0);
     // Resets the director again and goes back to the real clock.
-    ~HeadlessBackend();
+    ~HeadlessBackend() override;
 
+    bool launch(Application& app) override;
     // Runs one frame: the clock moves by 1/60 s, then the director runs its frame.
-    void frame();
+    void frame() override;
+    // Frames until the director has ended (the game must end it).
+    int run(Application& app) override;
     // Runs whole frames covering `seconds` (rounded to the nearest frame).
     void step(double seconds);
     void frames(int count);
@@ -37,9 +42,11 @@ class HeadlessBackend {
     void touchCancel(int id = 0);
     void keyPress(KeyCode code);  // pressed and released
 
-    RecordingRenderer& renderer() { return renderer_; }
+    RecordingRenderer& renderer() override { return renderer_; }
+    Size frameSize() const override { return frame_; }
 
   private:
+    Size frame_;
     RecordingRenderer renderer_;
     double elapsed_ = 0;
     struct Fingers;

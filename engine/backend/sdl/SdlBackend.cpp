@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "engine/backend/sdl/SdlAudioEngine.h"
+#include "engine/backend/sdl/SdlPresenter.h"
+#include "engine/backend/sdl/SdlRendererChoice.h"
 #include "engine/backend/sdl/SdlVideoPlayer.h"
 #include "engine/backend/sdl/SdlWebView.h"
 #include "engine/backend/sdl/SdlWebViewHost.h"
@@ -19,13 +21,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "engine/services/AudioEngine.h"
+#include "engine/services/CurlHttpTransport.h"
+#include "engine/services/HeadlessAudioEngine.h"
+#include "engine/services/HttpClient.h"
 #include "engine/ui/TextField.h"
 
 namespace vl {
-
-struct SdlBackend::Finger {
-    RefPtr<Touch> touch;
-};
 
 namespace {
 
@@ -38,19 +39,6 @@ Size fitToScreen(Size frame) {
     float scale =
         std::min({1.0f, usable.w * kScreenShare / frame.width, usable.h * kScreenShare / frame.height});
     return Size(std::floor(frame.width * scale), std::floor(frame.height * scale));
-}
-
-bool softwareRendererAsked() {
-    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    return driver && SDL_strcasecmp(driver, "software") == 0;
-}
-
-// The software renderer draws into the window's own framebuffer. Left alone, SDL first tries to
-// back that framebuffer with an OpenGL texture: start-up time and memory for a GPU context the
-// software renderer never needs (tens of milliseconds and megabytes off-screen). A choice made in
-// the environment still wins.
-void keepWindowFramebufferInSoftware() {
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 }
 
 void openAudio(bool& open) {
@@ -72,7 +60,12 @@ bool hasDisplay() {
 
 }  // namespace
 
-SdlBackend::SdlBackend(const SdlBackendOptions& options) : options_(options), finger_(new Finger) {
+void SdlBackend::installDefaults() {
+    AudioEngine::setDefault([] { return std::make_unique<HeadlessAudioEngine>(); });
+    HttpClient::getInstance().setDefaultTransport([] { return std::make_shared<CurlHttpTransport>(); });
+}
+
+SdlBackend::SdlBackend(const SdlBackendOptions& options) : options_(options) {
     if (options_.offscreen) {
         // A display-less run: keep a driver the caller chose (dummy), else the offscreen one.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -135,53 +128,6 @@ void SdlBackend::installWebViews() {
     });
 }
 
-void SdlBackend::showKeyboard(bool show) {
-    if (!show) {
-        SDL_StopTextInput();
-        return;
-    }
-    // The IME's candidate window goes under the field.
-    if (TextField* field = TextField::getAttached(); field && Director::getInstance()->getView()) {
-        Rect box = worldToFrame().applyToRect(field->getWorldBoundingBox());
-        Vec2 a = frameToWindow(Vec2(box.getMinX(), box.getMinY())),
-             b = frameToWindow(Vec2(box.getMaxX(), box.getMaxY()));
-        SDL_Rect rect{int(a.x), int(a.y), int(b.x - a.x), int(b.y - a.y)};
-        SDL_SetTextInputRect(&rect);
-    }
-    SDL_StartTextInput();
-}
-
-bool SdlBackend::typeInto(const SDL_Event& event) {
-    TextField* field = TextField::getAttached();
-    if (!field) return false;
-    if (event.type == SDL_TEXTINPUT) {
-        field->insertText(event.text.text);
-        report(SdlInput{SdlInput::Kind::Text, Vec2(), KeyCode::None, event.text.text});
-        return true;
-    }
-    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
-    // Escape still goes back, so a player can always leave the field's screen. The release of an
-    // editing key is taken too, or it would reach the game as a back key release.
-    bool down = event.type == SDL_KEYDOWN;
-    switch (event.key.keysym.sym) {
-        case SDLK_BACKSPACE:
-            if (down) {
-                field->deleteBackward();
-                report(SdlInput{SdlInput::Kind::DeleteBackward, Vec2(), KeyCode::None, ""});
-            }
-            return true;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            if (down && !event.key.repeat) {
-                field->insertText("\n");
-                report(SdlInput{SdlInput::Kind::Text, Vec2(), KeyCode::None, "\n"});
-            }
-            return true;
-        default:
-            return false;
-    }
-}
-
 void SdlBackend::setWindowIcon() {
     if (options_.iconPath.empty()) return;
     SDL_Surface* icon = IMG_Load(options_.iconPath.c_str());
@@ -208,13 +154,12 @@ void SdlBackend::createWindow() {
         return;
     }
     setWindowIcon();
-    if (!options_.offscreen) {
-        if (softwareRendererAsked()) keepWindowFramebufferInSoftware();
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    }
-    if (!renderer_) {
-        keepWindowFramebufferInSoftware();
+    if (options_.offscreen) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    } else {
+        WindowRenderer made = createWindowRenderer(window_);
+        renderer_ = made.renderer;
+        softwareWindow_ = made.software;
     }
     if (!renderer_) {
         error_ = std::string("SDL_CreateRenderer: ") + SDL_GetError();
@@ -230,11 +175,13 @@ void SdlBackend::createWindow() {
     }
     shownAt_ = SDL_Rect{0, 0, fw, fh};
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
+    if (!options_.offscreen)
+        presenter_ = std::make_unique<SdlPresenter>(window_, renderer_, softwareWindow_, options_.frame);
 }
 
 SdlBackend::~SdlBackend() {
     TextField::setKeyboardHandler(nullptr);
-    finger_->touch = nullptr;
+    finger_ = nullptr;
     Director* director = Director::getInstance();
     director->reset();
     View::setDesktopFactory(nullptr);
@@ -247,6 +194,7 @@ SdlBackend::~SdlBackend() {
         Mix_Quit();
     }
     if (onVirtualClock()) Clock::useReal();
+    presenter_.reset();
     drawer_.reset();
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -327,15 +275,8 @@ void SdlBackend::frame(double dt) {
 }
 
 void SdlBackend::present() {
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    float scale = std::min(ow / options_.frame.width, oh / options_.frame.height);
-    int w = int(options_.frame.width * scale), h = int(options_.frame.height * scale);
-    shownAt_ = SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, target_, nullptr, &shownAt_);
-    SDL_RenderPresent(renderer_);
+    presenter_->present(target_, drawer_->lastDamage());
+    shownAt_ = presenter_->shownAt();
 }
 
 Vec2 SdlBackend::windowToFrame(int x, int y) const {
@@ -363,113 +304,6 @@ void SdlBackend::pumpEvents() {
     while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
-void SdlBackend::handleEvent(const SDL_Event& event) {
-    if (seam_ && !seam_->takesLiveInput()) {
-        if (event.type == SDL_QUIT) quit_ = true;
-        return;
-    }
-    if (typeInto(event)) return;
-    switch (event.type) {
-        case SDL_QUIT:
-            quit_ = true;
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEWHEEL:
-            // A page under the pointer takes the mouse, as a phone's native web view takes the finger.
-            if (!mouseToPage(event)) mouseToGame(event);
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (event.key.repeat) break;
-            SDL_Keycode sym = event.key.keysym.sym;
-            bool pressed = event.type == SDL_KEYDOWN;
-            if (sym == SDLK_ESCAPE || sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK)
-                key(KeyCode::Back, pressed);
-            else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)
-                key(KeyCode::Enter, pressed);
-            else if (sym == SDLK_SPACE)
-                key(KeyCode::Space, pressed);
-            break;
-        }
-        case SDL_RENDER_TARGETS_RESET:
-            // The frame texture lost its pixels: the next frame cannot draw only what changed.
-            if (drawer_) drawer_->redrawAll();
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            enterBackground();
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            enterForeground();
-            break;
-        case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-                // Only a window the player can no longer see is away; one that merely lost the
-                // focus to another window is still on screen and keeps playing.
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    enterBackground();
-                    break;
-                case SDL_WINDOWEVENT_HIDDEN:
-                    // Making the renderer can hide and show the new window once: a stale hide of a
-                    // window that shows now is not a departure.
-                    if (!windowVisible()) enterBackground();
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    if (windowVisible()) enterForeground();
-                    break;
-                default:
-                    break;
-            }
-            break;
-        default:
-            break;
-    }
-}
-
-bool SdlBackend::mouseToPage(const SDL_Event& event) {
-    if (!webPages_) return false;
-    switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            return event.button.button == SDL_BUTTON_LEFT && !finger_->touch &&
-                   webPages_->pointerDown(windowToFrame(event.button.x, event.button.y));
-        case SDL_MOUSEBUTTONUP:
-            return event.button.button == SDL_BUTTON_LEFT &&
-                   webPages_->pointerUp(windowToFrame(event.button.x, event.button.y));
-        case SDL_MOUSEMOTION:
-            return webPages_->pointerMoved(windowToFrame(event.motion.x, event.motion.y));
-        case SDL_MOUSEWHEEL: {
-            float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            return webPages_->wheel(windowToFrame(event.wheel.mouseX, event.wheel.mouseY),
-                                    flip * event.wheel.preciseX, flip * event.wheel.preciseY);
-        }
-        default:
-            return false;
-    }
-}
-
-void SdlBackend::mouseToGame(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT)
-                touchBegan(windowToFrame(event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            if (finger_->touch) touchMoved(windowToFrame(event.motion.x, event.motion.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                if (finger_->touch) touchMoved(windowToFrame(event.button.x, event.button.y));
-                touchEnded(false);
-            }
-            break;
-        default:
-            break;
-    }
-}
-
 bool SdlBackend::waitForWebPages(double timeoutSeconds) {
     return !webPages_ || webPages_->waitForPages(timeoutSeconds);
 }
@@ -492,47 +326,6 @@ bool SdlBackend::windowVisible() const {
     return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
 }
 
-void SdlBackend::touchBegan(Vec2 framePixel) {
-    Director* director = Director::getInstance();
-    View* view = director->getView();
-    if (!view || finger_->touch) return;
-    finger_->touch = make<Touch>(0, view->frameToDesign(framePixel));
-    director->getEventDispatcher()->dispatchTouchBegan(finger_->touch.get(), director->getRunningScene());
-    report(SdlInput{SdlInput::Kind::TouchBegan, framePixel});
-}
-
-void SdlBackend::touchMoved(Vec2 framePixel) {
-    View* view = Director::getInstance()->getView();
-    if (!view || !finger_->touch) return;
-    Vec2 location = view->frameToDesign(framePixel);
-    if (location == finger_->touch->getLocation()) return;
-    finger_->touch->moveTo(location);
-    Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(finger_->touch.get());
-    report(SdlInput{SdlInput::Kind::TouchMoved, framePixel});
-}
-
-void SdlBackend::touchEnded(bool cancelled) {
-    RefPtr<Touch> touch = finger_->touch;
-    finger_->touch = nullptr;
-    if (!touch) return;
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    if (cancelled)
-        dispatcher->dispatchTouchCancelled(touch.get());
-    else
-        dispatcher->dispatchTouchEnded(touch.get());
-    report(SdlInput{cancelled ? SdlInput::Kind::TouchCancelled : SdlInput::Kind::TouchEnded});
-}
-
-void SdlBackend::key(KeyCode code, bool pressed) {
-    Director* director = Director::getInstance();
-    EventDispatcher* dispatcher = director->getEventDispatcher();
-    if (pressed)
-        dispatcher->dispatchKeyPressed(code, director->getRunningScene());
-    else
-        dispatcher->dispatchKeyReleased(code, director->getRunningScene());
-    report(SdlInput{pressed ? SdlInput::Kind::KeyPressed : SdlInput::Kind::KeyReleased, Vec2(), code});
-}
-
 void SdlBackend::enterBackground() {
     // A finger held while the window goes away never lifts inside it.
     touchEnded(true);
@@ -549,39 +342,6 @@ void SdlBackend::enterForeground() {
     overlays_->setAway(false);
     if (app_) app_->enterForeground();
     report(SdlInput{SdlInput::Kind::Foreground});
-}
-
-void SdlBackend::inject(const SdlInput& input) {
-    switch (input.kind) {
-        case SdlInput::Kind::TouchBegan:
-            touchBegan(input.framePixel);
-            break;
-        case SdlInput::Kind::TouchMoved:
-            touchMoved(input.framePixel);
-            break;
-        case SdlInput::Kind::TouchEnded:
-        case SdlInput::Kind::TouchCancelled:
-            touchEnded(input.kind == SdlInput::Kind::TouchCancelled);
-            break;
-        case SdlInput::Kind::KeyPressed:
-        case SdlInput::Kind::KeyReleased:
-            key(input.key, input.kind == SdlInput::Kind::KeyPressed);
-            break;
-        case SdlInput::Kind::Background:
-            enterBackground();
-            break;
-        case SdlInput::Kind::Foreground:
-            enterForeground();
-            break;
-        case SdlInput::Kind::Text:
-            if (TextField* field = TextField::getAttached()) field->insertText(input.text);
-            report(input);
-            break;
-        case SdlInput::Kind::DeleteBackward:
-            if (TextField* field = TextField::getAttached()) field->deleteBackward();
-            report(input);
-            break;
-    }
 }
 
 SDL_Surface* SdlBackend::captureFrame() {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlInputSeam.h"
 #include "engine/backend/sdl/SdlOverlays.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -23,6 +24,7 @@
 namespace vl {
 
 class Application;
+class SdlPresenter;
 
 struct SdlBackendOptions {
     Size frame = Size(720, 1280);  // the phone's frame in pixels
@@ -40,14 +42,15 @@ struct SdlBackendOptions {
     SdlWebViewHost::BrowserOpener openInBrowser;  // links for a new window; empty: the desktop's browser
 };
 
-class SdlBackend {
+class SdlBackend : public Backend {
   public:
-    static constexpr double kFrameSeconds = 1.0 / 60;
+    // The headless audio engine (silent, for a machine without a sound device) and libcurl.
+    static void installDefaults();
 
     // Opens the window and renderer, installs the view factory, the renderer and, when SDL2_mixer
     // can open a device, the audio engine. Check ok() before use.
     explicit SdlBackend(const SdlBackendOptions& options);
-    ~SdlBackend();
+    ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
@@ -55,13 +58,14 @@ class SdlBackend {
     const std::string& error() const { return error_; }
 
     // Calls the application's launch hook; gives the director a view if the game made none.
-    bool launch(Application& app);
+    bool launch(Application& app) override;
     // Frames in real time until the window is closed or the director has ended. Returns the exit code.
-    int run(Application& app);
+    int run(Application& app) override;
     // One frame of `dt` seconds: pending window events, the director's frame, presentation. In
     // off-screen mode the virtual clock moves by `dt` first. In the background only the events are
     // handled: nothing is drawn.
-    void frame(double dt = kFrameSeconds);
+    void frame(double dt);
+    void frame() override { frame(kFrameSeconds); }
     // Handles the window events waiting in SDL's queue (frame() calls it).
     void pumpEvents();
     void handleEvent(const SDL_Event& event);
@@ -89,8 +93,11 @@ class SdlBackend {
     bool writeScreenshot(const std::string& pngPath);
 
     SDL_Window* window() const { return window_; }
-    SdlRenderer& renderer() { return *drawer_; }
-    Size frameSize() const { return options_.frame; }
+    // What puts the frame on the window (nullptr off-screen), and whether SDL's software renderer draws it.
+    const SdlPresenter* presenter() const { return presenter_.get(); }
+    bool softwareWindow() const { return softwareWindow_; }
+    SdlRenderer& renderer() override { return *drawer_; }
+    Size frameSize() const override { return options_.frame; }
     // Window coordinates to frame pixels (the frame is letterboxed into the window).
     Vec2 windowToFrame(int x, int y) const;
     Vec2 frameToWindow(Vec2 framePixel) const;
@@ -129,11 +136,12 @@ class SdlBackend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
+    std::unique_ptr<SdlPresenter> presenter_;  // a window only
+    bool softwareWindow_ = false;
     std::shared_ptr<SdlOverlays> overlays_ = std::make_shared<SdlOverlays>();  // web views and movies
     std::shared_ptr<SdlWebViewHost> webPages_;                                 // null: panels
     SDL_Rect shownAt_{0, 0, 0, 0};  // where the frame was last drawn in the window's output pixels
-    struct Finger;
-    std::unique_ptr<Finger> finger_;
+    RefPtr<Touch> finger_;          // the mouse held down as the game's finger
     Application* app_ = nullptr;
     SdlInputSeam* seam_ = nullptr;
     bool quit_ = false;

@@ -1,13 +1,13 @@
 #include "engine/backend/sdl/SdlDrawList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 namespace vl {
 namespace {
 
-// Above this many command pairs the lists are not matched: the frame is drawn whole.
-constexpr size_t kMaxMatchCells = 1 << 20;
 // Damage covering more of the frame than this is drawn as one whole frame.
 constexpr double kWholeFrameShare = 0.6;
 // Damaged rectangles closer than this are drawn as one.
@@ -79,10 +79,57 @@ void merge(std::vector<SDL_Rect>& rects) {
     }
 }
 
-// Marks the commands of both lists that are matched, in order, by a longest common subsequence.
+uint64_t mix(uint64_t hash, uint64_t value) {
+    return (hash ^ value) * 0x100000001b3ull;
+}
+
+uint64_t rectHash(uint64_t h, const SDL_Rect& r) {
+    return mix(mix(mix(mix(h, uint64_t(r.x)), uint64_t(r.y)), uint64_t(r.w)), uint64_t(r.h));
+}
+
+// A hash of what sameAs compares, so that equal commands are found without comparing every pair.
+uint64_t identity(const SdlDrawCommand& c) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    h = mix(h, uint64_t(c.kind));
+    h = mix(h, c.textureId);
+    h = mix(h, uint64_t(c.blend));
+    h = mix(h, (uint64_t(c.color.r) << 24) | (uint64_t(c.color.g) << 16) | (uint64_t(c.color.b) << 8) |
+                   c.color.a);
+    h = rectHash(h, c.bounds);
+    if (c.clipped) h = rectHash(h, c.clip);
+    if (!c.wholeSource) h = rectHash(h, c.source);
+    if (c.kind == SdlDrawCommand::Kind::Copy || c.kind == SdlDrawCommand::Kind::Fill) h = rectHash(h, c.dest);
+    return h;
+}
+
+// The longest run of anchors whose indices in the last frame increase (anchors come in this
+// frame's order): O(n log n), patience sorting.
+std::vector<std::pair<size_t, size_t>> increasingAnchors(
+    const std::vector<std::pair<size_t, size_t>>& anchors) {
+    std::vector<size_t> tops, previous(anchors.size());
+    for (size_t i = 0; i < anchors.size(); ++i) {
+        auto at = std::lower_bound(tops.begin(), tops.end(), anchors[i].first,
+                                   [&](size_t top, size_t value) { return anchors[top].first < value; });
+        previous[i] = at == tops.begin() ? SIZE_MAX : *(at - 1);
+        if (at == tops.end())
+            tops.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<std::pair<size_t, size_t>> chosen;
+    for (size_t i = tops.empty() ? SIZE_MAX : tops.back(); i != SIZE_MAX; i = previous[i])
+        chosen.push_back(anchors[i]);
+    std::reverse(chosen.begin(), chosen.end());
+    return chosen;
+}
+
+// Marks the commands of both lists that are matched, in order. Equal heads and tails are matched
+// directly. In the middle, a command found exactly once in each list is an anchor; the longest
+// run of anchors in the same order in both is matched, and each match is grown forward and back
+// over equal neighbours. Any common subsequence is a correct match (what it leaves out is drawn
+// again); this one takes time in proportion to the lists, not to their product.
 void matchInOrder(const std::vector<SdlDrawCommand>& a, const std::vector<SdlDrawCommand>& b,
                   std::vector<bool>& matchedA, std::vector<bool>& matchedB) {
-    // Equal heads and tails are matched directly; only the middle goes through the table.
     size_t head = 0;
     for (; head < a.size() && head < b.size() && a[head].sameAs(b[head]); ++head)
         matchedA[head] = matchedB[head] = true;
@@ -92,24 +139,44 @@ void matchInOrder(const std::vector<SdlDrawCommand>& a, const std::vector<SdlDra
         matchedA[a.size() - 1 - tail] = matchedB[b.size() - 1 - tail] = true;
         ++tail;
     }
-    size_t n = a.size() - head - tail, m = b.size() - head - tail;
-    if (n == 0 || m == 0) return;
-    std::vector<uint16_t> length((n + 1) * (m + 1), 0);
-    auto at = [m](size_t i, size_t j) { return i * (m + 1) + j; };
-    for (size_t i = n; i-- > 0;)
-        for (size_t j = m; j-- > 0;)
-            length[at(i, j)] = a[head + i].sameAs(b[head + j])
-                                   ? uint16_t(length[at(i + 1, j + 1)] + 1)
-                                   : std::max(length[at(i + 1, j)], length[at(i, j + 1)]);
-    for (size_t i = 0, j = 0; i < n && j < m;) {
-        if (a[head + i].sameAs(b[head + j])) {
-            matchedA[head + i] = matchedB[head + j] = true;
-            ++i, ++j;
-        } else if (length[at(i + 1, j)] >= length[at(i, j + 1)]) {
-            ++i;
-        } else {
-            ++j;
-        }
+    const size_t endA = a.size() - tail, endB = b.size() - tail;
+    if (head == endA || head == endB) return;
+    struct Seen {
+        int inA = 0, inB = 0;
+        size_t at = 0;  // the index in `a`
+    };
+    std::unordered_map<uint64_t, Seen> seen;
+    seen.reserve(endA - head);
+    for (size_t i = head; i < endA; ++i) {
+        Seen& s = seen[identity(a[i])];
+        ++s.inA;
+        s.at = i;
+    }
+    std::vector<uint64_t> idsB(endB - head);
+    for (size_t j = head; j < endB; ++j) {
+        idsB[j - head] = identity(b[j]);
+        auto found = seen.find(idsB[j - head]);
+        if (found != seen.end()) ++found->second.inB;
+    }
+    std::vector<std::pair<size_t, size_t>> anchors;
+    for (size_t j = head; j < endB; ++j) {
+        const Seen& s = seen.find(idsB[j - head]) != seen.end() ? seen[idsB[j - head]] : Seen{};
+        if (s.inA == 1 && s.inB == 1 && a[s.at].sameAs(b[j])) anchors.emplace_back(s.at, j);
+    }
+    std::vector<std::pair<size_t, size_t>> chosen = increasingAnchors(anchors);
+    // Grown between the anchors, so the matches stay in order in both lists.
+    size_t fromA = head, fromB = head;
+    for (size_t k = 0; k <= chosen.size(); ++k) {
+        size_t toA = k < chosen.size() ? chosen[k].first : endA,
+               toB = k < chosen.size() ? chosen[k].second : endB;
+        size_t i = fromA, j = fromB;
+        for (; i < toA && j < toB && a[i].sameAs(b[j]); ++i, ++j) matchedA[i] = matchedB[j] = true;
+        for (size_t ri = toA, rj = toB; ri > i && rj > j && a[ri - 1].sameAs(b[rj - 1]); --ri, --rj)
+            matchedA[ri - 1] = matchedB[rj - 1] = true;
+        if (k == chosen.size()) break;
+        matchedA[toA] = matchedB[toB] = true;
+        fromA = toA + 1;
+        fromB = toB + 1;
     }
 }
 
@@ -184,7 +251,7 @@ void SdlDrawList::add(const SdlDrawCommand& command) {
 
 std::vector<SDL_Rect> SdlDrawList::damage() const {
     const SDL_Rect frame{0, 0, width_, height_};
-    if (whole_ || previous_.size() * current_.size() > kMaxMatchCells) return {frame};
+    if (whole_) return {frame};
     std::vector<bool> matchedBefore(previous_.size(), false), matchedNow(current_.size(), false);
     matchInOrder(previous_, current_, matchedBefore, matchedNow);
     std::vector<SDL_Rect> rects;
@@ -232,9 +299,9 @@ void SdlDrawList::redraw(SDL_Renderer* renderer, const SDL_Rect& area) const {
 }
 
 void SdlDrawList::draw(SDL_Renderer* renderer) {
-    std::vector<SDL_Rect> rects = damage();
+    lastDamage_ = damage();
     redrawnPixels_ = 0;
-    for (const SDL_Rect& r : rects) {
+    for (const SDL_Rect& r : lastDamage_) {
         redraw(renderer, r);
         redrawnPixels_ += area(r);
     }

@@ -47,6 +47,8 @@ class SdlDrawList {
     void draw(SDL_Renderer* renderer);
     // Pixels cleared and drawn again by the last draw(); 0 when nothing changed.
     long redrawnPixels() const { return redrawnPixels_; }
+    // The rectangles the last draw() redrew; empty when nothing changed.
+    const std::vector<SDL_Rect>& lastDamage() const { return lastDamage_; }
     const std::vector<SdlDrawCommand>& commands() const { return current_; }
 
   private:
@@ -58,6 +60,7 @@ class SdlDrawList {
     int width_ = 0, height_ = 0;
     bool whole_ = true;
     long redrawnPixels_ = 0;
+    std::vector<SDL_Rect> lastDamage_;
 };
 
 }  // namespace vl

@@ -405,7 +405,8 @@ void SdlRenderer::drawImage(const std::string& fullPath, const Rect& sourcePixel
     recordQuad(texture, img->id, toFrame, rect, uv, tint);
 }
 
-void SdlRenderer::drawTexture(SDL_Texture* texture, const Rect& world, Color4B tint) {
+void SdlRenderer::drawTexture(SDL_Texture* texture, uint64_t contentId, const Rect& world, Color4B tint,
+                              bool opaque) {
     if (!texture || clippedAway_ || tint.a == 0) return;
     SDL_Rect dest;
     int flip = 0;
@@ -413,10 +414,10 @@ void SdlRenderer::drawTexture(SDL_Texture* texture, const Rect& world, Color4B t
         int w = 0, h = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
         if (!isEmpty(dest))
-            recordCopy(texture, nextId(), nullptr, dest, tint, false, w == dest.w && h == dest.h);
+            recordCopy(texture, contentId, nullptr, dest, tint, opaque, w == dest.w && h == dest.h);
         return;
     }
-    recordTurned(texture, nextId(), nullptr, worldToFrame_, world, tint);
+    recordTurned(texture, contentId, nullptr, worldToFrame_, world, tint);
 }
 
 void SdlRenderer::drawSolid(const Affine& toWorld, const Rect& rect, Color4B color) {

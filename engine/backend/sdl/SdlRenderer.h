@@ -45,9 +45,13 @@ class SdlRenderer : public Renderer {
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
 
-    // A texture of the caller's (a movie picture) stretched over a world rectangle. Its pixels may
-    // change behind the renderer's back, so it is drawn again on every frame.
-    void drawTexture(SDL_Texture* texture, const Rect& world, Color4B tint);
+    // A texture of the caller's (a movie picture, a web page) stretched over a world rectangle.
+    // `contentId` names what its pixels show: the caller takes a new one from newContentId()
+    // whenever it changes them, so an unchanged texture is not drawn again. `opaque`: drawn
+    // without blending.
+    void drawTexture(SDL_Texture* texture, uint64_t contentId, const Rect& world, Color4B tint,
+                     bool opaque = false);
+    uint64_t newContentId() { return nextId(); }
     SDL_Renderer* sdl() const { return renderer_; }
 
     // The image's texture (decoded on first use), nullptr when it cannot be read.
@@ -59,6 +63,7 @@ class SdlRenderer : public Renderer {
     size_t cachedScaledCount() const { return scaled_.size(); }
     // Pixels drawn again by the last frame; 0 when nothing changed.
     long redrawnPixels() const { return drawList_.redrawnPixels(); }
+    const std::vector<SDL_Rect>& lastDamage() const { return drawList_.lastDamage(); }
 
   private:
     // A decoded image. Its pixels are kept while they are needed (to make a scaled copy, to draw it

@@ -316,6 +316,7 @@ void SdlVideoPlayer::showFrame(SdlRenderer& renderer) {
     SDL_UpdateYUVTexture(texture_, nullptr, picture->data[0], picture->linesize[0], picture->data[1],
                          picture->linesize[1], picture->data[2], picture->linesize[2]);
     hasPicture_ = true;
+    contentId_ = 0;
 }
 
 void SdlVideoPlayer::drawOver(SdlRenderer& renderer) {
@@ -332,8 +333,10 @@ void SdlVideoPlayer::drawOver(SdlRenderer& renderer) {
             report(VideoPlayer::EventType::COMPLETED);
         }
     }
-    if (show && hasPicture_)
-        renderer.drawTexture(texture_, pictureRect(renderer), Color4B(255, 255, 255, 255));
+    if (!show || !hasPicture_) return;
+    if (!contentId_) contentId_ = renderer.newContentId();
+    // A movie picture has no transparency: copied, not blended.
+    renderer.drawTexture(texture_, contentId_, pictureRect(renderer), Color4B(255, 255, 255, 255), true);
 }
 
 }  // namespace vl

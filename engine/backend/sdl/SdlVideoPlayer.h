@@ -61,6 +61,7 @@ class SdlVideoPlayer : public VideoPlayerImpl, public SdlOverlay {
     std::string path_;
     std::unique_ptr<MovieDecoder> decoder_;
     SDL_Texture* texture_ = nullptr;
+    uint64_t contentId_ = 0;  // what the texture shows; 0: a new picture not drawn yet
     State state_ = State::Idle;
     double startedAt_ = 0, pausedAt_ = 0;  // clock times; the position is now - startedAt_
     MovieSound sound_;

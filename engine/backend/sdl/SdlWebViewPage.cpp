@@ -361,6 +361,7 @@ void SdlWebPage::copyDirty(SDL_Renderer* renderer) {
             }
             SDL_UpdateTexture(texture_, &area, scratch_.data(), area.w * 4);
             textureFilled_ = true;
+            contentId_ = 0;
         }
     }
     cairo_surface_unmap_image(surface, image);
@@ -387,7 +388,8 @@ void SdlWebPage::drawOver(SdlRenderer& renderer) {
     // Drawn at exactly the pixels the page was rendered for.
     Rect world = toFrame.inverse().applyToRect(
         Rect(float(pixels_.x), float(pixels_.y), float(pixels_.w), float(pixels_.h)));
-    renderer.drawTexture(texture_, world, Color4B(255, 255, 255, 255));
+    if (!contentId_) contentId_ = renderer.newContentId();
+    renderer.drawTexture(texture_, contentId_, world, Color4B(255, 255, 255, 255));
 }
 
 void SdlWebPage::sendButton(bool pressed, Vec2 p) {

@@ -97,6 +97,7 @@ class SdlWebPage : public WebViewImpl, public SdlOverlay {
     float zoom_ = 0;
 
     SDL_Texture* texture_ = nullptr;
+    uint64_t contentId_ = 0;  // what the texture shows; 0: changed since it was last drawn
     bool textureFilled_ = false;
     SDL_Rect dirty_{0, 0, 0, 0};
     std::vector<uint32_t> scratch_;
