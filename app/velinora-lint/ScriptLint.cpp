@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/cli/CommandLine.h"
 #include "app/runtime/DataFolders.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Json.h"
@@ -318,24 +319,12 @@ struct Options {
 };
 
 bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-h" || arg == "--help") {
-            options.help = true;
-        } else if (arg == "--assets" || arg == "--exp-table") {
-            if (i + 1 == args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            (arg == "--assets" ? options.assets : options.expTable) = args[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option " + arg;
-            return false;
-        } else {
-            options.scripts.push_back(arg);
-        }
-    }
-    return true;
+    const std::vector<cli::Option> table = {
+        cli::flag("help", options.help, 'h'),
+        cli::text("assets", options.assets),
+        cli::text("exp-table", options.expTable),
+    };
+    return cli::parseOptions(args, table, &options.scripts, error);
 }
 
 std::string counted(size_t n, const char* noun) {
@@ -409,7 +398,7 @@ int runLint(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     Options options;
     std::string error;
     if (!parseArguments(args, options, error)) {
-        err << "velinora-lint: " << error << "\n" << kUsage;
+        err << cli::usageError("velinora-lint", error);
         return 2;
     }
     if (options.help) {

@@ -1,8 +1,11 @@
 #include "app/velinora-sim/SimOptions.h"
 
+#include "app/cli/CommandLine.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 namespace sim {
@@ -30,6 +33,60 @@ bool parseNumber(const std::string& text, double lo, double hi, double& out) {
 
 bool parseWhole(const std::string& text, double lo, double hi, double& out) {
     return parseNumber(text, lo, hi, out) && out == std::floor(out);
+}
+
+// The value's checks, each refusing with its own reason.
+bool readStrategies(const std::string& value, SimOptions& out, std::string& error) {
+    out.strategies.clear();
+    for (const std::string& name : splitCommas(value)) {
+        Strategy s;
+        if (!strategyFromName(name, s)) {
+            error = "no strategy \"" + name + "\" (never-watches, watches-videos, casual)";
+            return false;
+        }
+        out.strategies.push_back(s);
+    }
+    return true;
+}
+
+bool readRules(const std::string& value, SimOptions& out, std::string& error) {
+    out.ruleVersions.clear();
+    for (const std::string& v : splitCommas(value)) {
+        if (v != "1" && v != "2") {
+            error = "--rules takes 1 and 2, not " + v;
+            return false;
+        }
+        out.ruleVersions.push_back(v == "1" ? 1 : 2);
+    }
+    return true;
+}
+
+bool readSessions(const std::string& value, SimOptions& out, std::string& error) {
+    out.player.casualSessionHours.clear();
+    double previous = -1, number = 0;
+    for (const std::string& v : splitCommas(value)) {
+        if (!parseNumber(v, 0, 23.99, number) || number <= previous) {
+            error = "--sessions wants rising hours from 0 to 24, not " + value;
+            return false;
+        }
+        out.player.casualSessionHours.push_back(number);
+        previous = number;
+    }
+    return true;
+}
+
+// A number option: `check` reads the value into a double, `store` keeps it; `wants` ends the refusal.
+cli::Option number(const char* name, bool (*check)(const std::string&, double, double, double&), double lo,
+                   double hi, const std::string& wants, std::function<void(double)> store) {
+    return {name, true, [=](const std::string& value, std::string& error) {
+                double read = 0;
+                if (!check(value, lo, hi, read)) {
+                    error = std::string("--") + name + " wants " + wants + ", not " + value;
+                    return false;
+                }
+                store(read);
+                return true;
+            }};
 }
 
 }  // namespace
@@ -63,97 +120,30 @@ std::string simUsage() {
 }
 
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        if (flag == "--help" || flag == "-h") {
-            out.help = true;
-            continue;
-        }
-        if (flag == "--plot") {
-            out.plot = true;
-            continue;
-        }
-        if (flag == "--quiet") {
-            out.quiet = true;
-            continue;
-        }
-        bool takesValue = flag == "--strategy" || flag == "--rules" || flag == "--exp-table" ||
-                          flag == "--seed" || flag == "--players" || flag == "--tap-rate" ||
-                          flag == "--sessions" || flag == "--session-minutes" || flag == "--out" ||
-                          flag == "--log";
-        if (!takesValue) {
-            error = "unknown option " + flag;
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            error = flag + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++i];
-        double number = 0;
-        if (flag == "--strategy") {
-            out.strategies.clear();
-            for (const std::string& name : splitCommas(value)) {
-                Strategy s;
-                if (!strategyFromName(name, s)) {
-                    error = "no strategy \"" + name + "\" (never-watches, watches-videos, casual)";
-                    return false;
-                }
-                out.strategies.push_back(s);
-            }
-        } else if (flag == "--rules") {
-            out.ruleVersions.clear();
-            for (const std::string& v : splitCommas(value)) {
-                if (v != "1" && v != "2") {
-                    error = "--rules takes 1 and 2, not " + v;
-                    return false;
-                }
-                out.ruleVersions.push_back(v == "1" ? 1 : 2);
-            }
-        } else if (flag == "--exp-table") {
-            out.expTable = value;
-        } else if (flag == "--seed") {
-            if (!parseWhole(value, 0, 4294967295.0, number)) {
-                error = "--seed wants a whole number from 0 to 4294967295, not " + value;
-                return false;
-            }
-            out.seed = uint32_t(number);
-        } else if (flag == "--players") {
-            if (!parseWhole(value, 1, kMaxPlayers, number)) {
-                error = "--players wants a whole number from 1 to " + std::to_string(kMaxPlayers) + ", not " +
-                        value;
-                return false;
-            }
-            out.players = int(number);
-        } else if (flag == "--tap-rate") {
-            if (!parseNumber(value, 0.5, 60, number)) {
-                error = "--tap-rate wants taps a second from 0.5 to 60, not " + value;
-                return false;
-            }
-            out.player.tapFrames = std::max(1, int(std::lround(60 / number)));
-        } else if (flag == "--sessions") {
-            out.player.casualSessionHours.clear();
-            double previous = -1;
-            for (const std::string& v : splitCommas(value)) {
-                if (!parseNumber(v, 0, 23.99, number) || number <= previous) {
-                    error = "--sessions wants rising hours from 0 to 24, not " + value;
-                    return false;
-                }
-                out.player.casualSessionHours.push_back(number);
-                previous = number;
-            }
-        } else if (flag == "--session-minutes") {
-            if (!parseNumber(value, 1, 24 * 60, number)) {
-                error = "--session-minutes wants minutes from 1 to 1440, not " + value;
-                return false;
-            }
-            out.player.casualSessionMinutes = number;
-        } else if (flag == "--out") {
-            out.outDir = value;
-        } else if (flag == "--log") {
-            out.logFile = value;
-        }
-    }
+    auto with = [&out](bool (*read)(const std::string&, SimOptions&, std::string&)) {
+        return [&out, read](const std::string& value, std::string& why) { return read(value, out, why); };
+    };
+    const std::vector<cli::Option> table = {
+        cli::flag("help", out.help, 'h'),
+        cli::flag("plot", out.plot),
+        cli::flag("quiet", out.quiet),
+        {"strategy", true, with(readStrategies)},
+        {"rules", true, with(readRules)},
+        cli::text("exp-table", out.expTable),
+        number("seed", parseWhole, 0, 4294967295.0, "a whole number from 0 to 4294967295",
+               [&out](double n) { out.seed = uint32_t(n); }),
+        number("players", parseWhole, 1, kMaxPlayers,
+               "a whole number from 1 to " + std::to_string(kMaxPlayers),
+               [&out](double n) { out.players = int(n); }),
+        number("tap-rate", parseNumber, 0.5, 60, "taps a second from 0.5 to 60",
+               [&out](double n) { out.player.tapFrames = std::max(1, int(std::lround(60 / n))); }),
+        {"sessions", true, with(readSessions)},
+        number("session-minutes", parseNumber, 1, 24 * 60, "minutes from 1 to 1440",
+               [&out](double n) { out.player.casualSessionMinutes = n; }),
+        cli::text("out", out.outDir),
+        cli::text("log", out.logFile),
+    };
+    if (!cli::parseOptions(args, table, nullptr, error)) return false;
     if (out.strategies.empty() || out.ruleVersions.empty() || out.player.casualSessionHours.empty()) {
         error = "--strategy, --rules and --sessions each need at least one value";
         return false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/CommandLine.h"
 #include "app/runtime/DataFolders.h"
 #include "app/velinora-sim/SimGame.h"
 #include "app/velinora-sim/SimOptions.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     sim::SimOptions options;
     std::string error;
     if (!sim::parseSimOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "velinora-sim: %s\n%s", error.c_str(), sim::simUsage().c_str());
+        std::fputs(cli::usageError("velinora-sim", error).c_str(), stderr);
         return 2;
     }
     if (options.help) {

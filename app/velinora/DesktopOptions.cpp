@@ -1,5 +1,7 @@
 #include "app/velinora/DesktopOptions.h"
 
+#include "app/cli/CommandLine.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -58,47 +60,31 @@ std::string desktopUsage() {
 
 bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& out, std::string& error) {
     bool afterGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        if (flag == "--help" || flag == "-h") {
-            out.help = true;
-            continue;
-        }
-        if (flag == "--real-web-pages") {
-            out.realWebPages = true;
-            continue;
-        }
-        bool takesValue = flag == "--size" || flag == "--server-base" || flag == "--data-dir" ||
-                          flag == "--log" || flag == "--screenshot" || flag == "--after" ||
-                          flag == "--record" || flag == "--replay";
-        if (!takesValue) {
-            error = "unknown option " + flag;
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            error = flag + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++i];
-        if (flag == "--size" && !parseSize(value, out.frame)) {
-            error =
-                "--size wants WxH with sides from 1 to " + std::to_string(kMaxFrameSide) + ", not " + value;
-            return false;
-        }
-        if (flag == "--after") {
-            if (!parseSeconds(value, out.after)) {
-                error = "--after wants a number of seconds, not " + value;
-                return false;
-            }
-            afterGiven = true;
-        }
-        if (flag == "--server-base") out.serverBase = value;
-        if (flag == "--data-dir") out.dataDir = value;
-        if (flag == "--log") out.logFile = value;
-        if (flag == "--screenshot") out.screenshot = value;
-        if (flag == "--record") out.record = value;
-        if (flag == "--replay") out.replay = value;
-    }
+    const std::vector<cli::Option> table = {
+        cli::flag("help", out.help, 'h'),
+        cli::flag("real-web-pages", out.realWebPages),
+        {"size", true,
+         [&out](const std::string& value, std::string& why) {
+             if (parseSize(value, out.frame)) return true;
+             why =
+                 "--size wants WxH with sides from 1 to " + std::to_string(kMaxFrameSide) + ", not " + value;
+             return false;
+         }},
+        cli::text("server-base", out.serverBase),
+        cli::text("data-dir", out.dataDir),
+        cli::text("log", out.logFile),
+        cli::text("screenshot", out.screenshot),
+        {"after", true,
+         [&out, &afterGiven](const std::string& value, std::string& why) {
+             afterGiven = true;
+             if (parseSeconds(value, out.after)) return true;
+             why = "--after wants a number of seconds, not " + value;
+             return false;
+         }},
+        cli::text("record", out.record),
+        cli::text("replay", out.replay),
+    };
+    if (!cli::parseOptions(args, table, nullptr, error)) return false;
     if (!out.record.empty() && !out.replay.empty()) {
         error = "--record and --replay do not go together";
         return false;

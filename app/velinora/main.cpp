@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/CommandLine.h"
 #include "app/runtime/BuildInfo.h"
 #include "app/runtime/DataFolders.h"
 #include "app/velinora/DesktopLog.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     desktop::DesktopOptions options;
     std::string error;
     if (!desktop::parseDesktopOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "velinora: %s\n%s", error.c_str(), desktop::desktopUsage().c_str());
+        std::fputs(cli::usageError("velinora", error).c_str(), stderr);
         return 2;
     }
     if (options.help) {

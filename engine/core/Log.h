@@ -1,12 +1,28 @@
 #pragma once
-// The engine's log: one line per message, to stderr unless a test captures or mutes it.
+// The engine's log: one line per message, to stderr unless a test captures or mutes it. A message
+// longer than kMaxLogMessageBytes is cut there, and every registered secret is masked, whoever wrote
+// the message and whatever it quotes.
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vl {
 
 enum class LogLevel { Debug, Info, Warning, Error };
+
+constexpr size_t kMaxLogMessageBytes = 1024;
+constexpr size_t kMaxExcerptBytes = 16;
+
+// Values that never reach a sink (keys, signatures, codes): each occurrence becomes "<secret>".
+// Replaces the previous list; values shorter than four bytes are not masked (they would mask words).
+void setLogSecrets(std::vector<std::string> secrets);
+
+// A short, printable quote of outside input for a message: at most kMaxExcerptBytes from `at`, in
+// double quotes, with quotes, backslashes, control bytes and bytes outside ASCII escaped (\xNN),
+// and "..." when the input goes on.
+std::string logExcerpt(const std::string& text, size_t at = 0);
 
 void log(LogLevel level, const std::string& tag, const std::string& message);
 inline void logWarning(const std::string& tag, const std::string& message) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -62,6 +63,11 @@ void FileUtils::setDefaultRoot(const std::string& dir) {
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
+    // Launching again adds the same folders again; a repeated path would only slow every look-up.
+    auto same = [&path](const std::string& known) {
+        return withTrailingSlash(known) == withTrailingSlash(path);
+    };
+    if (std::find_if(searchPaths_.begin(), searchPaths_.end(), same) != searchPaths_.end()) return;
     searchPaths_.push_back(path);
     purgeCachedEntries();
 }

@@ -21,6 +21,7 @@ class FileUtils {
     const std::string& getDefaultRoot() const { return root_; }
 
     // Appended after the root and the paths added before; a relative path is relative to the root.
+    // A path already there (with or without its trailing '/') is ignored.
     void addSearchPath(const std::string& path);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
     void clearSearchPaths();

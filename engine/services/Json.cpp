@@ -3,19 +3,46 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/Log.h"
+
 namespace vl {
 
 namespace {
+
+// picojson's own message copies the rest of the line after the error, which may be the whole of a
+// huge line or a line of a file that is no JSON at all: ours quotes a short, escaped excerpt.
+std::string syntaxError(const std::string& text, size_t at, int line) {
+    constexpr size_t kBytesBefore = 8;
+    return "syntax error at line " + std::to_string(line) + ", byte " + std::to_string(at) + " near " +
+           logExcerpt(text, at > kBytesBefore ? at - kBytesBefore : 0);
+}
+
+// The parser's input, which also tells where it stopped: the byte it read last, whether it kept it
+// or gave it back.
+class Input : public picojson::input<std::string::const_iterator> {
+  public:
+    explicit Input(const std::string& text) : input(text.begin(), text.end()), begin_(text.begin()) {}
+    size_t stoppedAt() const { return size_t(cur_ - begin_); }
+
+  private:
+    std::string::const_iterator begin_;
+};
+
 bool parse(const std::string& text, picojson::value& out, std::string* error, bool wholeText) {
     std::string message;
     try {
-        auto end = picojson::parse(out, text.begin(), text.end(), &message);
-        // One document and nothing after it but whitespace: a document followed by an error page
-        // (a proxy's, a captive portal's) is not the document that was asked for.
-        end = std::find_if(end, text.end(),
-                           [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
-        if (wholeText && message.empty() && end != text.end()) {
-            message = "unexpected bytes after the document at offset " + std::to_string(end - text.begin());
+        picojson::default_parse_context context(&out);
+        Input in(text);
+        if (!picojson::_parse(context, in)) {
+            message = syntaxError(text, in.stoppedAt(), in.line());
+        } else if (wholeText) {
+            // One document and nothing after it but whitespace: a document followed by an error page
+            // (a proxy's, a captive portal's) is not the document that was asked for.
+            auto end = std::find_if(in.cur(), text.end(),
+                                    [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
+            if (end != text.end())
+                message =
+                    "unexpected bytes after the document at offset " + std::to_string(end - text.begin());
         }
     } catch (const std::exception& e) {
         message = e.what();

@@ -1,5 +1,7 @@
 #include "engine/services/Settings.h"
 
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Json.h"
@@ -33,6 +35,7 @@ bool Settings::load(const std::string& path) {
         }
     }
     fromFile_ = std::move(values);
+    maskSecretsInTheLog();
     return true;
 }
 
@@ -48,6 +51,7 @@ bool Settings::has(const std::string& key) const {
 
 void Settings::set(const std::string& key, const std::string& value) {
     overrides_[key] = value;
+    maskSecretsInTheLog();
 }
 
 std::map<std::string, std::string> Settings::values() const {
@@ -59,6 +63,24 @@ std::map<std::string, std::string> Settings::values() const {
 void Settings::clear() {
     fromFile_.clear();
     overrides_.clear();
+    maskSecretsInTheLog();
+}
+
+bool Settings::isSecretKey(const std::string& key) {
+    auto endsWith = [&key](const std::string& end) {
+        return key.size() >= end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0;
+    };
+    return endsWith("_key") || endsWith("_signature") || endsWith("_secret") ||
+           key.rfind("gift_code", 0) == 0;
+}
+
+void Settings::maskSecretsInTheLog() const {
+    std::vector<std::string> secrets;
+    for (const auto& [key, value] : fromFile_)
+        if (isSecretKey(key)) secrets.push_back(value);
+    for (const auto& [key, value] : overrides_)
+        if (isSecretKey(key)) secrets.push_back(value);
+    setLogSecrets(std::move(secrets));
 }
 
 }  // namespace vl

@@ -2,7 +2,8 @@
 // The configuration values of the build (server base, ad ids and keys, analytics ids, gift codes,
 // the built-in share text). Their defaults live in one file, settings.json in the assets: a flat
 // JSON object of string values. Values set at run time (command-line flags, the environment) win
-// over the file, whenever it is loaded. Main thread only.
+// over the file, whenever it is loaded. A value whose key names a secret (isSecretKey) never shows in
+// the log: the log masks it wherever a message quotes it. Main thread only.
 #include <map>
 #include <string>
 
@@ -25,7 +26,13 @@ class Settings {
     // Forgets the file's values and the overrides (tests).
     void clear();
 
+    // Keys, signatures and codes: a key that ends in "_key", "_signature" or "_secret", or begins
+    // with "gift_code".
+    static bool isSecretKey(const std::string& key);
+
   private:
+    void maskSecretsInTheLog() const;
+
     std::map<std::string, std::string> fromFile_;
     std::map<std::string, std::string> overrides_;
 };

@@ -31,8 +31,9 @@ void installMovieAds(vl::DesktopJavaBridge& javaSide) {
                         [](const Args& args) { logInit("unity set up with game id " + args[0].asString()); });
     javaSide.setHandler(kMovieAdHelper, "initChartBoostAds", "(Ljava/lang/String;Ljava/lang/String;)V",
                         [](const Args& args) {
-                            logInit("chartboost set up with app id " + args[0].asString() + ", signature " +
-                                    args[1].asString());
+                            // The signature is a secret of the build: the log says only that it came.
+                            logInit("chartboost set up with app id " + args[0].asString() +
+                                    (args[1].asString().empty() ? ", no signature" : ", a signature"));
                         });
     javaSide.setHandler(kMovieAdHelper, "initAppLovinAds", "()V",
                         [](const Args&) { logInit("applovin set up"); });

@@ -1,15 +1,36 @@
 #include "game/main/FeverTime.h"
 
+#include <algorithm>
+
 #include "engine/core/Clock.h"
 #include "engine/ui/Button.h"
 #include "game/main/MainMenuFlow.h"
 #include "game/main/MainScene.h"
 #include "game/shell/UserData.h"
 
+// Seconds left of the timed fever granted last, never more than its full time: a grant dated
+// ahead of the clock (the clock was set back since) is dated again to now, so that it also gives no
+// more on a later visit or run.
+int FeverTime::timedSecondsLeft() {
+    UserData* store = UserData::getInstance();
+    const int now = static_cast<int>(vl::Clock::now());
+    if (store->getReleaseTap2Time() > now) store->setReleaseTap2Time(now);
+    return store->getReleaseTap2Time() + kTimedSeconds - now;
+}
+
 void FeverTime::showFeaverTime() {
-    if (getFeaverSprite()) return;
-    const int left =
-        UserData::getInstance()->getReleaseTap2Time() + kTimedSeconds - static_cast<int>(vl::Clock::now());
+    if (getFeaverSprite()) {
+        // An active countdown goes on as it is, unless a newer grant came meanwhile (a gift code on
+        // another screen): that one runs for its own full time.
+        UserData* store = UserData::getInstance();
+        if (store->getReleaseTap2() && store->getReleaseTap2Time() != countedGrant) {
+            setFeaverTime(std::max(getFeaverTime(), static_cast<float>(timedSecondsLeft())));
+            countedGrant = store->getReleaseTap2Time();
+        }
+        return;
+    }
+    const int left = timedSecondsLeft();
+    countedGrant = UserData::getInstance()->getReleaseTap2Time();
     if (left <= 0 && !getFeaverEndless()) {
         // No mark is up to take down, but the fever still has to end: otherwise the stored flag
         // would bring this check back on every visit.

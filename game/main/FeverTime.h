@@ -39,8 +39,11 @@ class FeverTime {
   private:
     // The tap x2 header button cannot be pressed while the mark is up.
     void setTap2ButtonUsable(bool usable);
+    static int timedSecondsLeft();
 
     float feaverTime = 0;
     bool feaverEndless = false;
+    // The grant time the countdown runs for.
+    int countedGrant = -1;
     vl::RefPtr<vl::Sprite> feaverSprite;
 };

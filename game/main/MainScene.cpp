@@ -285,17 +285,29 @@ void MainScene::onTapButtonTouch(vl::Widget::TouchEventType type) {
         return;
     }
     if (type == Type::MOVED) return;
+    // Whatever opened over the button while the finger was down (a dialog, an offer, a tutorial, a
+    // result message, another screen) took the hold away or still covers the button: the lift is
+    // then no tap. Sliding off the button before lifting still is one.
+    const bool pressStillOurs = getTouchHold() && !isCovered() && isTopScreen(this);
     setTouchHold(false);
     stopLongPressTimers();
-    // A lift that reaches a screen another one covers (or is about to) is no tap; sliding off the
-    // button before lifting still is one.
-    if (!isTopScreen(this)) return;
+    if (!pressStillOurs) return;
     if (getStatus() != kStatusIdle) return;
     if (!heart()->isEmpty()) {
         onTapSprite();
     } else {
         onTapEmptyGauge();
     }
+}
+
+bool MainScene::isCovered() const {
+    for (vl::Node* child : getChildren())
+        if (child->getLocalZOrder() >= kCoverZOrder) return true;
+    // The platform's full-screen stand-ins (a video, a share sheet) lie over the whole scene.
+    if (vl::Node* scene = getParent())
+        for (vl::Node* child : scene->getChildren())
+            if (child != this && child->getLocalZOrder() > getLocalZOrder()) return true;
+    return false;
 }
 
 // The hold timer acts once: it hands over to the auto-tap timer.

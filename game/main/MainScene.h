@@ -36,6 +36,9 @@ class MainScene : public vl::Layer {
     static constexpr int kStatusChapterCompleted = 2;
     static constexpr int kStatusStoryOpening = 3;
 
+    // Dialogs, offers and tutorial overlays lie over the screen from this z-order up.
+    static constexpr int kCoverZOrder = 200;
+
     // Timer keys of the long press.
     static constexpr const char* kHoldTimer = "main_touch_hold";
     static constexpr const char* kAutoTapTimer = "main_long_press_tap";
@@ -115,6 +118,8 @@ class MainScene : public vl::Layer {
     void scheduleTouchHoldCounter(float dt);
     void longPressTapButton(float dt);
     void stopLongPressTimers();
+    // Something lies over the screen's own parts and takes the touches meant for them.
+    bool isCovered() const;
 
     // The puzzle picture, the release effect and the next-story marker.
     std::string getMainFileName();

@@ -151,6 +151,23 @@ TEST_F(AdMovieSetUpTest, TheSplashSetsUpAdColonyThenTheThreeJavaNetworksOnce) {
               }));
 }
 
+// The shipped settings' keys, signature and gift codes: neither the desktop networks' set-up nor a
+// message that happens to quote one (a code typed in, a key in a page address) puts them in the log.
+TEST_F(AdMovieTest, NoKeySignatureOrCodeOfTheSettingsReachesTheLog) {
+    AdMovie::getInstance();
+    vl::logWarning("test", "code typed: " + vl::Settings::getInstance().getString("gift_code_1") +
+                               ", wall key " + vl::Settings::getInstance().getString("applipromotion_key"));
+    EXPECT_NE(log_.text().find("chartboost set up with app id"), std::string::npos) << log_.text();
+    int secrets = 0;
+    for (const auto& [key, value] : vl::Settings::getInstance().values()) {
+        if (!vl::Settings::isSecretKey(key)) continue;
+        ++secrets;
+        EXPECT_EQ(log_.text().find(value), std::string::npos) << key << " in:\n" << log_.text();
+    }
+    EXPECT_EQ(secrets, 8);  // two keys, the signature and five gift codes
+    EXPECT_NE(log_.text().find("code typed: <secret>, wall key <secret>"), std::string::npos) << log_.text();
+}
+
 TEST_F(AdMovieTest, EachRequestUsesTheNextNetworkAndTheRotationRefillsWhenAllHadTheirTurn) {
     // Whatever the seed, the first two requests use both networks; a fresh draw per request would
     // repeat one for about half of these seeds.

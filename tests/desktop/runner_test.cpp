@@ -14,6 +14,7 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/LayerColor.h"
 #include "tests/desktop/DesktopFixture.h"
+#include "tests/support/RunProgram.h"
 
 namespace desktoptest {
 namespace {
@@ -132,6 +133,30 @@ TEST(DesktopOptions, FlagsAreReadAndBadOnesRefusedWithAReason) {
         EXPECT_FALSE(desktop::parseDesktopOptions(c.args, options, why)) << c.args[0];
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.args[0] << ": " << why;
     }
+}
+
+// The conventions the three programs share: --name=value, a name cut short while it stays unique,
+// "--" ending the options (the game takes no operands).
+TEST(DesktopOptions, ValuesMayBeJoinedByEqualsAndADoubleDashEndsTheOptions) {
+    desktop::DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(
+        desktop::parseDesktopOptions({"--size=1080x1920", "--real-web", "--data-dir=/d", "--"}, o, error))
+        << error;
+    EXPECT_EQ(o.frame, vl::Size(1080, 1920));
+    EXPECT_TRUE(o.realWebPages);
+    EXPECT_EQ(o.dataDir, "/d");
+    EXPECT_FALSE(desktop::parseDesktopOptions({"--", "--help"}, o, error));
+    EXPECT_EQ(error, "unexpected argument --help");
+    EXPECT_FALSE(desktop::parseDesktopOptions({"--help=me"}, o, error));
+    EXPECT_EQ(error, "--help takes no value");
+}
+
+TEST(DesktopOptions, AnUnknownOptionIsOneLineThenAPointerToHelpAndExitsWithTwo) {
+    const vltest::ProgramRun run = vltest::runBuiltProgram("app/velinora/velinora", {"--fullscreen"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.stderrText,
+              "velinora: unknown option --fullscreen\nTry 'velinora --help' for more information.\n");
 }
 
 // Fetches "/velinora/colour.txt" from the server base at launch and fills the screen with green

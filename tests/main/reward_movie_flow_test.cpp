@@ -126,6 +126,50 @@ TEST_F(IncentivesTest, FeverGrantedWhileCoveredAndOverOnReturnEndsWithoutTheMark
     EXPECT_TRUE(tap2Button()->isTouchEnabled());
 }
 
+// A gift code redeemed on another screen while a movie's fever is up: the end of the old
+// countdown must not take the new one with it.
+TEST_F(IncentivesTest, ATapDoublingGrantedWhileTheMarkIsUpRunsForItsOwnFullTime) {
+    store()->setReleaseTap2Time(static_cast<int>(vl::Clock::now()) - (FeverTime::kTimedSeconds - 3));
+    store()->setReleaseTap2(true);
+    startMain();
+    ASSERT_NE(on(FeverTime::kMarkName), nullptr) << "3 s left";
+    vl::Director::getInstance()->pushScene(vl::Scene::create());
+    harness_->frame();
+    Bonus::successBouns(main_, Bonus::kHeartTap2, nullptr, false);  // its message shows over there
+    vl::Director::getInstance()->popScene();
+    harness_->frame();
+
+    harness_->step(10);
+    EXPECT_NE(on(FeverTime::kMarkName), nullptr);
+    EXPECT_EQ(tapOnce(), 2.0);
+    harness_->step(FeverTime::kTimedSeconds - 10 - 1);
+    EXPECT_NE(on(FeverTime::kMarkName), nullptr);
+    harness_->step(2);
+    EXPECT_EQ(on(FeverTime::kMarkName), nullptr);
+    EXPECT_FALSE(store()->getReleaseTap2());
+}
+
+// The grant is dated an hour ahead of the clock (the clock was set back after it): the fever
+// still lasts its 37 s in all, also across a new screen built on the way.
+TEST_F(IncentivesTest, AClockSetBackAfterAGrantGivesNoLongerFever) {
+    store()->setReleaseTap2Time(static_cast<int>(vl::Clock::now()) + 3600);
+    store()->setReleaseTap2(true);
+    startMain();
+    ASSERT_NE(on(FeverTime::kMarkName), nullptr);
+    harness_->step(20);
+    ASSERT_NE(on(FeverTime::kMarkName), nullptr);
+
+    main_ = vl::makeInit<MainScene>();
+    vl::Scene* again = vl::Scene::create();
+    again->addChild(main_);
+    vl::Director::getInstance()->replaceScene(again);
+    harness_->frames(2);
+    ASSERT_NE(on(FeverTime::kMarkName), nullptr);
+    harness_->step(FeverTime::kTimedSeconds - 20 + 1);
+    EXPECT_EQ(on(FeverTime::kMarkName), nullptr);
+    EXPECT_FALSE(store()->getReleaseTap2());
+}
+
 TEST_F(IncentivesTest, EndlessFeverShowsTheMarkOnEveryVisitAndNeverEnds) {
     store()->setReleaseTap2Endless(true);
     startMain();

@@ -141,6 +141,16 @@ TEST_F(LifecycleTest, DesignHeightFollowsTheFrameAspect) {
     }
 }
 
+// Every launch adds the asset folders; a process that launches again keeps one copy of each (the
+// registrar checks the count at every launch too).
+TEST_F(LifecycleTest, LaunchingAgainKeepsOneCopyOfEachSearchPath) {
+    for (int launch = 0; launch < 100; ++launch) ASSERT_TRUE(app_.applicationDidFinishLaunching()) << launch;
+    EXPECT_EQ(vl::FileUtils::getInstance().getSearchPaths(),
+              (std::vector<std::string>{"effect", "image", "fonts", "movie", "sound", "ss5player"}));
+    vl::FileUtils::getInstance().addSearchPath("image/");
+    EXPECT_EQ(vl::FileUtils::getInstance().getSearchPaths().size(), 6u);
+}
+
 TEST_F(LifecycleTest, DrawingContextAttributes) {
     vl::View::setGLContextAttrs(vl::GLContextAttrs{0, 0, 0, 0, 0, 0});
     app_.initGLContextAttrs();

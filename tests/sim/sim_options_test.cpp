@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/velinora-sim/SimOptions.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -43,6 +44,36 @@ TEST(SimOptions, FlagsSetTheRunAndBadValuesAreRefusedByName) {
         EXPECT_FALSE(sim::parseSimOptions(args, refused, error)) << args[0];
         EXPECT_NE(error.find(why), std::string::npos) << args[0] << " gave: " << error;
     }
+}
+
+// The conventions the three programs share: --name=value, a name cut short while it stays unique,
+// "--" ending the options.
+TEST(SimOptions, ValuesMayBeJoinedByEqualsAndADoubleDashEndsTheOptions) {
+    sim::SimOptions o;
+    std::string error;
+    ASSERT_TRUE(sim::parseSimOptions({"--seed=42", "--plo", "--out=/tmp/o", "--"}, o, error)) << error;
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_TRUE(o.plot);
+    EXPECT_EQ(o.outDir, "/tmp/o");
+    // arguments, part of the message
+    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+        {{"--", "--plot"}, "unexpected argument --plot"},
+        {{"--sess", "8"}, "--sess is ambiguous"},
+        {{"--plot=yes"}, "--plot takes no value"},
+        {{"--seed="}, "--seed wants"},
+    };
+    for (const auto& [args, why] : bad) {
+        sim::SimOptions refused;
+        EXPECT_FALSE(sim::parseSimOptions(args, refused, error)) << args[0];
+        EXPECT_NE(error.find(why), std::string::npos) << args[0] << " gave: " << error;
+    }
+}
+
+TEST(SimOptions, AnUnknownOptionIsOneLineThenAPointerToHelpAndExitsWithTwo) {
+    const vltest::ProgramRun run = vltest::runBuiltProgram("app/velinora-sim/velinora-sim", {"--frobnicate"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.stderrText,
+              "velinora-sim: unknown option --frobnicate\nTry 'velinora-sim --help' for more information.\n");
 }
 
 }  // namespace

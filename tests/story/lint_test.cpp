@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/velinora-lint/ScriptLint.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -182,6 +183,23 @@ TEST_F(LintFixture, BadUsageExitsWithTwo) {
     }
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_NE(out_.str().find("usage: velinora-lint"), std::string::npos);
+}
+
+// The conventions the three programs share: --name=value, and "--" before a script whose name
+// starts with a dash.
+TEST_F(LintFixture, ValuesMayBeJoinedByEqualsAndADoubleDashEndsTheOptions) {
+    const std::string script = (dir_ / "story/chapter0.txt").string();
+    writeFile(script, "{\"chapter\": 0, \"number\": 1}\nhello\n<PG>\n");
+    EXPECT_EQ(run({"--assets=" + assets_, script}), 0) << err_.str();
+    EXPECT_EQ(run({"--assets=" + assets_, "--", "-missing.txt"}), 2);
+    EXPECT_EQ(err_.str(), "velinora-lint: cannot read -missing.txt\n") << "a script, not an option";
+}
+
+TEST(LintUsage, AnUnknownOptionIsOneLineThenAPointerToHelpAndExitsWithTwo) {
+    const vltest::ProgramRun run = vltest::runBuiltProgram("app/velinora-lint/velinora-lint", {"--bogus"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.stderrText,
+              "velinora-lint: unknown option --bogus\nTry 'velinora-lint --help' for more information.\n");
 }
 
 TEST(LintStoryCounts, ReadsTheSeparateCountsOfAnExpTable) {
