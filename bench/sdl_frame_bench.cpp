@@ -30,7 +30,9 @@
 #include "engine/services/ScriptedHttpTransport.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayerColor.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/VideoPlayer.h"
 #include "game/ads/AdManager.h"
 #include "game/main/MainScene.h"
 #include "game/rules/ExpManager.h"
@@ -251,6 +253,53 @@ BENCHMARK(BM_SdlSplashToMainScreen)
     ->Repetitions(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A story movie as the story player shows it: white over the whole window and the movie over it,
+// keeping its aspect, the skip button on top. Paced at 60 frames a second as the window runs it;
+// the time reported is the mean frame, "max_ms" the longest one while it plays. It starts again
+// when it ends: "start_ms" is the longest frame that opened the movie (file, decoder, sound track).
+void BM_SdlMoviePlaying(benchmark::State& state) {
+    SdlScreenSetup setup;
+    if (!setup.ok()) {
+        state.SkipWithError(setup.backend().error().c_str());
+        return;
+    }
+    vl::Scene* scene = vl::Scene::create();
+    const vl::Size win = vl::Director::getInstance()->getVisibleSize();
+    auto* cover = vl::LayerColor::create(vl::Color4B(255, 255, 255, 255), win.width, win.height);
+    scene->addChild(cover);
+    vl::VideoPlayer* player = vl::VideoPlayer::create();
+    player->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
+    player->setContentSize(win);
+    player->setPosition(win.width / 2, win.height / 2);
+    player->setKeepAspectRatioEnabled(true);
+    player->setFileName("movie/story_movie_1.mp4");
+    bool started = false;
+    player->addEventListener([&started](vl::Ref* sender, vl::VideoPlayer::EventType event) {
+        if (event != vl::VideoPlayer::EventType::COMPLETED) return;
+        static_cast<vl::VideoPlayer*>(sender)->play();
+        started = true;
+    });
+    scene->addChild(player);
+    auto* skip = vl::Label::createWithTTF("Skip >>", "hiragino_std_w5.otf", 25);
+    skip->setPosition(60, win.height - 30);
+    scene->addChild(skip);
+    player->play();
+    setup.run(scene, 30);
+    double longest = 0, longestStart = 0;
+    for (auto _ : state) {
+        auto before = std::chrono::steady_clock::now();
+        started = false;
+        setup.backend().frame();
+        double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+        (started ? longestStart : longest) = std::max(started ? longestStart : longest, spent);
+        state.SetIterationTime(spent);
+        std::this_thread::sleep_until(before + std::chrono::microseconds(16667));
+    }
+    state.counters["max_ms"] = longest * 1000;
+    state.counters["start_ms"] = longestStart * 1000;
+}
+BENCHMARK(BM_SdlMoviePlaying)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Many still nodes between two that change every frame, one drawn under them all and one over
 // them, so both ends of the draw list change: what matching this frame's draws to the last

@@ -284,12 +284,28 @@ void SdlDrawList::widenForWholeDraws(std::vector<SDL_Rect>& rects) const {
     }
 }
 
+// True when the command paints every pixel of `area` without looking at what was there.
+bool coversOpaquely(const SdlDrawCommand& c, const SDL_Rect& area) {
+    bool paintsWhole = c.kind == SdlDrawCommand::Kind::Fill || c.kind == SdlDrawCommand::Kind::Copy;
+    return paintsWhole && c.blend == SDL_BLENDMODE_NONE && c.color.a == 255 && c.cutsExactly &&
+           contains(c.bounds, area);
+}
+
 void SdlDrawList::redraw(SDL_Renderer* renderer, const SDL_Rect& area) const {
-    SDL_RenderSetClipRect(renderer, &area);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer, &area);
-    for (const SdlDrawCommand& c : current_) {
+    // What lies under the last draw that covers the area opaquely is hidden: drawing starts there,
+    // and the area needs no clearing.
+    size_t first = current_.size();
+    while (first > 0 && !coversOpaquely(current_[first - 1], area)) --first;
+    if (first == 0) {
+        SDL_RenderSetClipRect(renderer, &area);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer, &area);
+    } else {
+        --first;
+    }
+    for (size_t i = first; i < current_.size(); ++i) {
+        const SdlDrawCommand& c = current_[i];
         if (!overlaps(c.bounds, area)) continue;
         SDL_Rect cut = c.clipped ? intersect(c.clip, area) : area;
         if (isEmpty(cut)) continue;

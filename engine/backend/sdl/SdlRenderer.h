@@ -53,6 +53,8 @@ class SdlRenderer : public Renderer {
                      bool opaque = false);
     uint64_t newContentId() { return nextId(); }
     SDL_Renderer* sdl() const { return renderer_; }
+    // The current frame's map from design units to its pixels.
+    const Affine& worldToFrame() const { return worldToFrame_; }
 
     // The image's texture (decoded on first use), nullptr when it cannot be read.
     SDL_Texture* texture(const std::string& fullPath);

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/backend/sdl/SdlAudioEngine.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -20,12 +21,14 @@ extern "C" {
 namespace vl {
 
 // The picture stream of one movie file, decoded in presentation order one picture ahead of the one
-// shown, each converted to YUV 4:2:0 for a streaming texture.
+// shown, each converted once to the frame's pixel format at the size it is drawn, so showing it
+// is a plain copy.
 class MovieDecoder {
   public:
     ~MovieDecoder() {
         if (scaler_) sws_freeContext(scaler_);
         av_frame_free(&decoded_);
+        av_frame_free(&source_);
         av_frame_free(&shown_);
         av_frame_free(&ahead_);
         av_packet_free(&packet_);
@@ -45,11 +48,14 @@ class MovieDecoder {
             avcodec_open2(codec_, decoder, nullptr) < 0)
             return fail(error, "the decoder does not open");
         if (codec_->width <= 0 || codec_->height <= 0) return fail(error, "no picture size");
+        outWidth_ = codec_->width;
+        outHeight_ = codec_->height;
         decoded_ = av_frame_alloc();
+        source_ = av_frame_alloc();
         packet_ = av_packet_alloc();
         shown_ = pictureBuffer();
         ahead_ = pictureBuffer();
-        if (!decoded_ || !packet_ || !shown_ || !ahead_) return fail(error, "out of memory");
+        if (!decoded_ || !source_ || !packet_ || !shown_ || !ahead_) return fail(error, "out of memory");
         AVStream* s = format_->streams[stream_];
         timeBase_ = av_q2d(s->time_base);
         startPts_ = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
@@ -59,6 +65,27 @@ class MovieDecoder {
 
     int width() const { return codec_->width; }
     int height() const { return codec_->height; }
+    // The size pictures are drawn at, in frame pixels: the picture waiting to be shown is
+    // converted again at the new size.
+    void setOutputSize(int width, int height) {
+        if (width <= 0 || height <= 0 || (width == outWidth_ && height == outHeight_)) return;
+        AVFrame* shown = shown_;
+        AVFrame* ahead = ahead_;
+        int oldWidth = outWidth_, oldHeight = outHeight_;
+        outWidth_ = width;
+        outHeight_ = height;
+        shown_ = pictureBuffer();
+        ahead_ = pictureBuffer();
+        if (!shown_ || !ahead_) {
+            av_frame_free(&shown_);
+            av_frame_free(&ahead_);
+            shown_ = shown, ahead_ = ahead, outWidth_ = oldWidth, outHeight_ = oldHeight;
+            return;
+        }
+        av_frame_free(&shown);
+        av_frame_free(&ahead);
+        if (pending_) convertSource();
+    }
     bool hasPicture() const { return hasShown_; }
     const AVFrame* picture() const { return shown_; }
 
@@ -91,9 +118,10 @@ class MovieDecoder {
     AVFrame* pictureBuffer() const {
         AVFrame* f = av_frame_alloc();
         if (!f) return nullptr;
-        f->format = AV_PIX_FMT_YUV420P;
-        f->width = codec_->width;
-        f->height = codec_->height;
+        // SDL's ARGB8888 words are B, G, R, A bytes in memory.
+        f->format = AV_PIX_FMT_BGRA;
+        f->width = outWidth_;
+        f->height = outHeight_;
         if (av_frame_get_buffer(f, 0) < 0) av_frame_free(&f);
         return f;
     }
@@ -122,23 +150,30 @@ class MovieDecoder {
         pendingTime_ = std::max(0.0, double(pts - startPts_) * timeBase_);
         double duration = decoded_->pkt_duration > 0 ? double(decoded_->pkt_duration) * timeBase_ : 1.0 / 30;
         lastEnd_ = pendingTime_ + duration;
-        scaler_ = sws_getCachedContext(scaler_, decoded_->width, decoded_->height,
-                                       AVPixelFormat(decoded_->format), ahead_->width, ahead_->height,
-                                       AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        av_frame_unref(source_);
+        av_frame_move_ref(source_, decoded_);
+        convertSource();
+    }
+
+    void convertSource() {
+        scaler_ = sws_getCachedContext(scaler_, source_->width, source_->height,
+                                       AVPixelFormat(source_->format), ahead_->width, ahead_->height,
+                                       AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (scaler_ && av_frame_make_writable(ahead_) >= 0)
-            sws_scale(scaler_, decoded_->data, decoded_->linesize, 0, decoded_->height, ahead_->data,
+            sws_scale(scaler_, source_->data, source_->linesize, 0, source_->height, ahead_->data,
                       ahead_->linesize);
-        av_frame_unref(decoded_);
     }
 
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVFrame* decoded_ = nullptr;
+    AVFrame* source_ = nullptr;  // the decoded picture waiting to be shown, as decoded
     AVFrame* shown_ = nullptr;
     AVFrame* ahead_ = nullptr;
     AVPacket* packet_ = nullptr;
     SwsContext* scaler_ = nullptr;
     int stream_ = -1;
+    int outWidth_ = 0, outHeight_ = 0;
     double timeBase_ = 0, pendingTime_ = 0, lastEnd_ = 0;
     int64_t startPts_ = 0;
     bool pending_ = false, draining_ = false, hasShown_ = false;
@@ -309,12 +344,17 @@ Rect SdlVideoPlayer::pictureRect(SdlRenderer&) const {
 
 void SdlVideoPlayer::showFrame(SdlRenderer& renderer) {
     const AVFrame* picture = decoder_->picture();
+    int w = 0, h = 0;
+    if (texture_) SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+    if (texture_ && (w != picture->width || h != picture->height)) {
+        SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+    }
     if (!texture_)
-        texture_ = SDL_CreateTexture(renderer.sdl(), SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING,
-                                     decoder_->width(), decoder_->height());
+        texture_ = SDL_CreateTexture(renderer.sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     picture->width, picture->height);
     if (!texture_) return;
-    SDL_UpdateYUVTexture(texture_, nullptr, picture->data[0], picture->linesize[0], picture->data[1],
-                         picture->linesize[1], picture->data[2], picture->linesize[2]);
+    SDL_UpdateTexture(texture_, nullptr, picture->data[0], picture->linesize[0]);
     hasPicture_ = true;
     contentId_ = 0;
 }
@@ -323,6 +363,9 @@ void SdlVideoPlayer::drawOver(SdlRenderer& renderer) {
     bool show = visible_ && framed_;
     framed_ = false;
     if (!decoder_) return;
+    // Pictures are converted at the size the frame shows them.
+    Rect px = renderer.worldToFrame().applyToRect(pictureRect(renderer));
+    decoder_->setOutputSize(int(px.size.width), int(px.size.height));
     if (state_ == State::Playing || !hasPicture_) {
         bool ended = false;
         if (decoder_->advanceTo(position(), ended) || (!hasPicture_ && decoder_->hasPicture()))
