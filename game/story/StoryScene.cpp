@@ -271,6 +271,8 @@ void StoryScene::startPreSinario() {
 
 void StoryScene::startText() {
     setTextCount(0);
+    // The whole page is laid out before it is typed, so a character never moves once it is shown.
+    storyLabel->setUpcomingText(sinarioList[static_cast<size_t>(sinarioCount)].getText());
     schedule([this](float dt) { startStory(dt); }, kTypingInterval, kTypingKey);
 }
 
