@@ -123,32 +123,6 @@ void WebView::didFailLoading(const std::string& url) {
     }
 }
 
-void WebView::showIfOnScreen() {
-    impl_->setVisible(isRunning() && isVisibleInTree());
-}
-
-void WebView::setVisible(bool visible) {
-    Node::setVisible(visible);
-    if (impl_) showIfOnScreen();
-}
-
-void WebView::onEnter() {
-    Node::onEnter();
-    showIfOnScreen();
-}
-
-void WebView::onExit() {
-    Node::onExit();
-    // A native page would otherwise stay over the next screen.
-    impl_->setVisible(false);
-}
-
-void WebView::draw(Renderer&, const Affine& toWorld) {
-    const Size& s = getContentSize();
-    impl_->setFrame(toWorld.applyToRect(Rect(0, 0, s.width, s.height)));
-    showIfOnScreen();
-}
-
 HeadlessWebView* HeadlessWebView::of(WebView* view) {
     return view ? dynamic_cast<HeadlessWebView*>(view->getImpl()) : nullptr;
 }
