@@ -9,26 +9,17 @@
 #include <map>
 #include <sstream>
 
-#include "app/cli/CommandLine.h"
+#include "app/velinora-lint/TableLint.h"
+#include "app/velinora-lint/TextEncoding.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Json.h"
 #include "game/shell/AssetPaths.h"
 #include "game/story/ScriptParser.h"
+#include "game/story/StoryScene.h"
 
 namespace lint {
 
 namespace {
-
-constexpr int kChapterCount = 10;
-
-const char* const kUsage =
-    "usage: velinora-lint [--assets DIR] [--exp-table FILE] [SCRIPT...]\n"
-    "Checks chapter scripts; without SCRIPT, DIR/story/chapter0.txt ... chapter9.txt.\n"
-    "  --assets DIR      the assets folder pictures and movies are looked up in (default: assets)\n"
-    "  --exp-table FILE  an exp table document whose \"separate\" counts the story headers must match\n"
-    "                    (default: the built-in table, where chapter i has i + 1 stories)\n"
-    "Prints each problem as file:line: message, then one summary line (\"10 scripts, 0 problems\").\n"
-    "Exit status: 0 clean, 1 problems found, 2 bad usage.\n";
 
 bool isBlank(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
@@ -36,11 +27,6 @@ bool isBlank(std::string_view line) {
 
 bool contains(std::string_view line, std::string_view what) {
     return line.find(what) != std::string_view::npos;
-}
-
-// Chapters are counted from 0 in files and headers, from 1 on screen: messages give both.
-std::string chapterName(int chapter) {
-    return "chapter " + std::to_string(chapter) + " (第" + std::to_string(chapter + 1) + "章)";
 }
 
 std::string storyName(int chapter, int number) {
@@ -130,7 +116,60 @@ struct Section {
     int unclosedTextLine = 0;  // first text line after the last "<PG>"
     int endingLine = 0;
     bool reportedAfterEnding = false;
+    std::string page;  // the text of the page being read, as the player is shown it
+    int pageNumber = 1;
 };
+
+// The keys each command reads; any other key is ignored by the game.
+const std::vector<std::string>& knownKeys(ScriptLineForm form) {
+    static const std::map<ScriptLineForm, std::vector<std::string>> keys = {
+        {ScriptLineForm::StoryHeader, {"chapter", "number"}},
+        {ScriptLineForm::Effect, {"effect", "x", "y", "wait", "move"}},
+        {ScriptLineForm::Movie, {"movie", "wait"}},
+        {ScriptLineForm::Letter, {"letter", "image"}},
+        {ScriptLineForm::Ending, {"ending"}},
+    };
+    static const std::vector<std::string> none;
+    auto found = keys.find(form);
+    return found == keys.end() ? none : found->second;
+}
+
+std::string closestKey(const std::string& key, const std::vector<std::string>& known) {
+    std::string best;
+    size_t bestDistance = 3;  // at most two edits away
+    for (const std::string& candidate : known) {
+        const size_t distance = editDistance(key, candidate);
+        if (distance < bestDistance) bestDistance = distance, best = candidate;
+    }
+    return best;
+}
+
+// The screens the game is laid out for, narrowest aspect last: the visible area is 640 design units
+// wide and as high as the screen's aspect makes it.
+struct Screen {
+    const char* name;
+    vl::Size frame;
+    vl::Size visible() const { return vl::Size(640, frame.height / (frame.width / 640)); }
+};
+const Screen kScreens[] = {{"a 9:16 phone", vl::Size(720, 1280)}, {"a 3:4 tablet", vl::Size(768, 1024)}};
+
+std::string describeBox(const vl::Rect& box) {
+    char text[128];
+    std::snprintf(text, sizeof text, "x %.0f to %.0f, y %.0f to %.0f", box.getMinX(), box.getMaxX(),
+                  box.getMinY(), box.getMaxY());
+    return text;
+}
+
+// The first screen on which `box` does not fit the visible area, or null.
+const Screen* screenLeft(const vl::Rect& box) {
+    for (const Screen& screen : kScreens) {
+        const vl::Size visible = screen.visible();
+        if (box.getMinX() < 0 || box.getMinY() < 0 || box.getMaxX() > visible.width ||
+            box.getMaxY() > visible.height)
+            return &screen;
+    }
+    return nullptr;
+}
 
 class ScriptLinter {
   public:
@@ -168,7 +207,7 @@ class ScriptLinter {
                 lintText(number, line);
                 break;
             case ScriptLineForm::PageBreak:
-                section_.unclosedTextLine = 0;
+                closePage();
                 break;
             default:
                 lintCommand(number, form, line);
@@ -178,6 +217,7 @@ class ScriptLinter {
     void lintHeader(int number, std::string_view line) {
         seenHeader_ = true;
         section_ = Section();
+        checkKeys(number, ScriptLineForm::StoryHeader, line);
         StoryHeader header;
         std::string error;
         if (!readStoryHeader(line, header, error)) {
@@ -201,6 +241,7 @@ class ScriptLinter {
 
     void lintText(int number, std::string_view line) {
         if (!isBlank(line) && !section_.unclosedTextLine) section_.unclosedTextLine = number;
+        appendTextLine(section_.page, line);
         if (std::string why = rawCommandReason(line); !why.empty()) {
             report(number, "shown to the player as raw text: " + why);
             return;
@@ -211,7 +252,62 @@ class ScriptLinter {
             report(number, "\"" + tag + "\" is no tag the game knows and is shown as text");
     }
 
+    // A page that does not fit its card spills under the buttons below it.
+    void closePage() {
+        if (context_.fitPage && section_.unclosedTextLine && !section_.page.empty()) {
+            const PageFit fit = context_.fitPage(section_.page);
+            if (fit.lines > fit.capacity)
+                report(section_.unclosedTextLine,
+                       "page " + std::to_string(section_.pageNumber) + " of " + section_.name + " is " +
+                           std::to_string(fit.lines - fit.capacity) + " line" +
+                           (fit.lines - fit.capacity == 1 ? "" : "s") + " too long for its card (" +
+                           std::to_string(fit.lines) + " lines, the card holds " +
+                           std::to_string(fit.capacity) + ")");
+        }
+        section_.unclosedTextLine = 0;
+        section_.page.clear();
+        ++section_.pageNumber;
+    }
+
+    void checkKeys(int number, ScriptLineForm form, std::string_view line) {
+        picojson::value object;
+        if (!vl::parseJsonPrefix(std::string(line), object) || !object.is<picojson::object>()) return;
+        const std::vector<std::string>& known = knownKeys(form);
+        for (const auto& [key, value] : object.get<picojson::object>()) {
+            if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+            std::string message = "unknown key \"" + key + "\" in the " + formName(form) + " line";
+            const std::string closest = closestKey(key, known);
+            if (!closest.empty()) message += " (did you mean \"" + closest + "\"?)";
+            report(number, message + ": the game ignores it");
+        }
+    }
+
+    // Effects are drawn at their picture's pixel size at the top of their pulse, centred on (x, y);
+    // a letter's picture at its own size above the window's centre.
+    void checkBounds(int number, const Sinario& record) {
+        vl::Size pixels;
+        if (!context_.pictureSize || !context_.pictureSize(record.getFileName(), pixels)) return;
+        const bool effect = record.getType() == Sinario::Effect;
+        for (const Screen& screen : kScreens) {
+            const vl::Size visible = screen.visible();
+            const vl::Vec2 centre =
+                effect ? record.getPosition()
+                       : vl::Vec2(visible.width / 2, visible.height / 2 + StoryScene::kLetterPictureRise);
+            const vl::Rect box(centre.x - pixels.width / 2, centre.y - pixels.height / 2, pixels.width,
+                               pixels.height);
+            if (screenLeft(box) != &screen) continue;
+            char size[64];
+            std::snprintf(size, sizeof size, "%.0f x %.0f", visible.width, visible.height);
+            report(number, std::string(effect ? "effect" : "letter") + " picture \"" + record.getFileName() +
+                               "\" leaves the screen" + (effect ? " at the top of its pulse" : "") +
+                               ": it covers " + describeBox(box) + ", the screen of " + screen.name +
+                               " shows " + size);
+            return;
+        }
+    }
+
     void lintCommand(int number, ScriptLineForm form, std::string_view line) {
+        checkKeys(number, form, line);
         Sinario record;
         std::string error;
         if (!readCommandRecord(form, line, record, error)) {
@@ -222,6 +318,7 @@ class ScriptLinter {
             case ScriptLineForm::Effect:
             case ScriptLineForm::Letter:
                 checkAsset(number, "picture", record.getFileName(), record.getFileName());
+                checkBounds(number, record);
                 break;
             case ScriptLineForm::Movie:
                 checkAsset(number, "movie", record.getFileName(), "movie/" + record.getFileName());
@@ -278,55 +375,44 @@ class ScriptLinter {
     std::map<int, int> headerLines_;  // story number -> line of its header
 };
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path)) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-// Points the engine's file utilities at an assets folder, with the game's search paths, for as long as
-// it lives, so names resolve exactly as they do in the game.
-class AssetLookup {
-  public:
-    explicit AssetLookup(const std::string& root) : files_(vl::FileUtils::getInstance()) {
-        savedRoot_ = files_.getDefaultRoot();
-        savedPaths_ = files_.getSearchPaths();
-        files_.setDefaultRoot(root);
-        files_.clearSearchPaths();
-        addAssetSearchPaths(files_);
+// Reports a byte-order mark, Windows line ends and bytes that are no UTF-8, each once with the first
+// line it is on, and gives the text without the mark and the carriage returns, so the other checks
+// see the lines as the writer meant them.
+std::string checkBytes(const std::string& file, const std::string& text, Problems& problems) {
+    std::string_view rest = text;
+    if (rest.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+        problems.push_back(
+            {file, 1,
+             "the file starts with a byte-order mark (BOM), which the game reads as part of the "
+             "first line: save it as UTF-8 without BOM"});
+        rest.remove_prefix(kUtf8Bom.size());
     }
-    ~AssetLookup() {
-        files_.setDefaultRoot(savedRoot_);
-        files_.clearSearchPaths();
-        for (const std::string& path : savedPaths_) files_.addSearchPath(path);
-    }
-    bool exists(const std::string& name) const { return !name.empty() && files_.isFileExist(name); }
-
-  private:
-    vl::FileUtils& files_;
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
-};
-
-struct Options {
-    std::string assets = "assets";
-    std::string expTable;
-    std::vector<std::string> scripts;
-    bool help = false;
-};
-
-bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error) {
-    const std::vector<cli::Option> table = {
-        cli::flag("help", options.help, 'h'),
-        cli::text("assets", options.assets),
-        cli::text("exp-table", options.expTable),
-    };
-    return cli::parseOptions(args, table, &options.scripts, error);
-}
-
-std::string counted(size_t n, const char* noun) {
-    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+    std::string cleaned;
+    cleaned.reserve(rest.size());
+    int crLines = 0, firstCr = 0, badLines = 0, firstBad = 0;
+    std::string badBytes;
+    forEachScriptLine(rest, [&](int number, std::string_view line) {
+        if (!line.empty() && line.back() == '\r') {
+            if (!crLines++) firstCr = number;
+            line.remove_suffix(1);
+        }
+        if (!isValidUtf8(line)) {
+            if (!badLines++) firstBad = number;
+            badBytes.append(line);
+        }
+        cleaned.append(line).push_back('\n');
+    });
+    if (crLines)
+        problems.push_back(
+            {file, firstCr,
+             "Windows line ends (CR LF) on " + std::to_string(crLines) + " line" + (crLines == 1 ? "" : "s") +
+                 ": the game shows a box at the end of each; save the file with LF line ends"});
+    if (badLines)
+        problems.push_back({file, firstBad,
+                            "not UTF-8 (it looks like " + std::string(guessEncoding(badBytes)) + ") on " +
+                                std::to_string(badLines) + " line" + (badLines == 1 ? "" : "s") +
+                                ": the game shows such text as boxes; save the file as UTF-8"});
+    return cleaned;
 }
 
 }  // namespace
@@ -336,44 +422,10 @@ std::string formatProblem(const Problem& problem) {
     return where + ": " + problem.message;
 }
 
-std::vector<int> builtInStoryCounts() {
+std::vector<int> builtInStoryCounts(int chapters) {
     std::vector<int> counts;
-    for (int chapter = 0; chapter < kChapterCount; ++chapter) counts.push_back(chapter + 1);
+    for (int chapter = 0; chapter < chapters; ++chapter) counts.push_back(chapter + 1);
     return counts;
-}
-
-bool readStoryCounts(const std::string& document, std::vector<int>& counts, std::string& error) {
-    picojson::value root;
-    if (!vl::parseJson(document, root, &error)) {
-        error = "invalid JSON (" + error + ")";
-        return false;
-    }
-    if (!root.is<picojson::object>() || !root.contains("table") || !root.get("table").is<picojson::array>()) {
-        error = "no \"table\" array";
-        return false;
-    }
-    const picojson::array& table = root.get("table").get<picojson::array>();
-    if (table.size() < kChapterCount) {
-        error = "the table has " + std::to_string(table.size()) + " chapters, the game needs " +
-                std::to_string(kChapterCount);
-        return false;
-    }
-    std::vector<int> read;
-    for (const picojson::value& entry : table) {
-        double separate = 0;
-        const std::string chapter = chapterName(static_cast<int>(read.size()));
-        if (!vl::jsonGetNumber(entry, "separate", separate)) {
-            error = chapter + ": \"separate\" must be a number";
-            return false;
-        }
-        if (!(separate >= 1 && separate <= 1000)) {
-            error = chapter + ": \"separate\" must be between 1 and 1000";
-            return false;
-        }
-        read.push_back(static_cast<int>(std::trunc(separate)));
-    }
-    counts = std::move(read);
-    return true;
 }
 
 int chapterOfScriptFile(const std::string& path) {
@@ -389,68 +441,11 @@ int chapterOfScriptFile(const std::string& path) {
 
 Problems lintChapterScript(const std::string& file, const std::string& text, int chapter,
                            const ScriptContext& context) {
-    return ScriptLinter(file, chapter, context).run(text);
-}
-
-int runLint(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Options options;
-    std::string error;
-    if (!parseArguments(args, options, error)) {
-        err << cli::usageError("velinora-lint", error);
-        return 2;
-    }
-    if (options.help) {
-        out << kUsage;
-        return 0;
-    }
-    if (!std::filesystem::is_directory(options.assets)) {
-        err << "velinora-lint: no assets folder " << options.assets << "\n";
-        return 2;
-    }
-
     Problems problems;
-    ScriptContext context;
-    context.storyCounts = builtInStoryCounts();
-    if (!options.expTable.empty()) {
-        std::string document;
-        if (!readFile(options.expTable, document)) {
-            err << "velinora-lint: cannot read " << options.expTable << "\n";
-            return 2;
-        }
-        if (!readStoryCounts(document, context.storyCounts, error)) {
-            problems.push_back({options.expTable, 0, error + "; story counts not checked"});
-            context.storyCounts.clear();
-        }
-    }
-
-    // Each script with the chapter it is read for; a default script that is missing is a problem.
-    std::vector<std::pair<std::string, int>> scripts;
-    if (options.scripts.empty()) {
-        for (int chapter = 0; chapter < kChapterCount; ++chapter)
-            scripts.emplace_back(options.assets + "/" + chapterScriptName(chapter), chapter);
-    } else {
-        for (const std::string& path : options.scripts) scripts.emplace_back(path, chapterOfScriptFile(path));
-    }
-
-    AssetLookup assets(options.assets);
-    context.assetExists = [&](const std::string& name) { return assets.exists(name); };
-    for (const auto& [path, chapter] : scripts) {
-        std::string text;
-        if (!readFile(path, text)) {
-            if (!options.scripts.empty()) {
-                err << "velinora-lint: cannot read " << path << "\n";
-                return 2;
-            }
-            problems.push_back({path, 0, "missing chapter script"});
-            continue;
-        }
-        Problems found = lintChapterScript(path, text, chapter, context);
-        problems.insert(problems.end(), found.begin(), found.end());
-    }
-
-    for (const Problem& problem : problems) out << formatProblem(problem) << "\n";
-    out << counted(scripts.size(), "script") << ", " << counted(problems.size(), "problem") << "\n";
-    return problems.empty() ? 0 : 1;
+    const std::string lines = checkBytes(file, text, problems);
+    Problems found = ScriptLinter(file, chapter, context).run(lines);
+    problems.insert(problems.end(), found.begin(), found.end());
+    return problems;
 }
 
 }  // namespace lint

@@ -1,12 +1,16 @@
 #pragma once
-// Checks chapter scripts the way the story player reads them, and reports what a player would meet
-// as a fault: command lines that are skipped, lines shown as raw JSON or with a tag the game does not
-// know, pictures and movies that cannot be found, stories the exp table releases but no header names
-// (or headers it never releases), and text that is never shown.
+// Checks chapter scripts the way the story player reads and shows them, and reports what a player
+// would meet as a fault: bytes the game shows wrongly (a byte-order mark, Windows line ends, text
+// that is no UTF-8), command lines that are skipped or carry keys the game never reads, lines shown
+// as raw JSON or with a tag the game does not know, pictures and movies that cannot be found or
+// leave the screen, pages too long for their card, stories the exp table releases but no header
+// names (or headers it never releases), and text that is never shown.
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "engine/core/Types.h"
 
 namespace lint {
 
@@ -21,20 +25,27 @@ using Problems = std::vector<Problem>;
 // "file:line: message", or "file: message" for line 0.
 std::string formatProblem(const Problem& problem);
 
+// The lines a page takes on the story player's card, and the lines the card holds.
+struct PageFit {
+    int lines = 0;
+    int capacity = 0;
+};
+
 // What a script is checked against.
 struct ScriptContext {
-    // Stories per chapter, index = chapter; a chapter outside the list is not count-checked.
+    // Stories per chapter, index = chapter; a chapter outside the list is not count-checked. The
+    // last chapter of the list is the one whose final release opens the ending.
     std::vector<int> storyCounts;
     // Whether an asset name (a picture, or "movie/<file>") resolves the way the game resolves it.
     std::function<bool(const std::string& name)> assetExists;
+    // The picture's size in pixels; false when it cannot be read (then its bounds are not checked).
+    std::function<bool(const std::string& name, vl::Size& pixels)> pictureSize;
+    // How a page's text fits the card; unset: pages are not measured.
+    std::function<PageFit(const std::string& text)> fitPage;
 };
 
-// The built-in exp table: chapter i has i + 1 stories, ten chapters.
-std::vector<int> builtInStoryCounts();
-
-// Reads the "separate" counts of an exp table document ({"table": [{"separate": n, ...}, ...]}).
-// Returns false with the reason when the document cannot give ten chapters of at least one story.
-bool readStoryCounts(const std::string& document, std::vector<int>& counts, std::string& error);
+// The built-in exp table for `chapters` chapters: chapter i has i + 1 stories.
+std::vector<int> builtInStoryCounts(int chapters);
 
 // The chapter a script file is for, from its name "chapter<N>.txt"; -1 when the name says nothing.
 int chapterOfScriptFile(const std::string& path);

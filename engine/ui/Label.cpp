@@ -71,7 +71,7 @@ void Label::resolveFont() {
 
 void Label::relayout() {
     Font* font = fontPath_.empty() ? nullptr : Font::get(fontPath_);
-    lines_ = layoutText(text_, font, fontSize_, dimensions_.width);
+    lines_ = layoutText(text_ + upcoming_, font, fontSize_, dimensions_.width);
     lineHeight_ = font ? font->lineHeight(fontSize_) : 0;
     fitContentSize();
 }
@@ -91,17 +91,36 @@ void Label::fitContentSize() {
 }
 
 void Label::setString(const std::string& text) {
-    if (text == text_) return;
+    if (text == text_) return setUpcomingText("");
     if (!text_.empty() && text.size() > text_.size() && text.compare(0, text_.size(), text_) == 0) {
         appendString(text.substr(text_.size()));
         return;
     }
     text_ = text;
+    upcoming_.clear();
+    relayout();
+}
+
+void Label::setUpcomingText(const std::string& rest) {
+    if (rest == upcoming_) return;
+    upcoming_ = rest;
     relayout();
 }
 
 void Label::appendString(const std::string& text) {
     if (text.empty()) return;
+    if (!upcoming_.empty()) {
+        if (upcoming_.compare(0, text.size(), text) == 0) {
+            // Already laid out: only more of it is drawn.
+            text_ += text;
+            upcoming_.erase(0, text.size());
+            return;
+        }
+        text_ += text;
+        upcoming_.clear();
+        relayout();
+        return;
+    }
     size_t laidOut = text_.size();
     text_ += text;
     relayoutEnd(laidOut);
@@ -176,10 +195,18 @@ void Label::draw(Renderer& renderer, const Affine& toWorld) {
     float top = firstLineTop();
     for (const TextLine& line : lines_) {
         top -= lineHeight_;
-        if (!line.utf8.empty())
-            renderer.drawText(fontPath_, fontSize_, line.utf8, toWorld,
+        const std::string shown = shownPart(line);
+        if (!shown.empty())
+            renderer.drawText(fontPath_, fontSize_, shown, toWorld,
                               Rect(lineX(line), top, line.width, lineHeight_), color);
     }
+}
+
+// The part of a line that belongs to the text, not to the upcoming rest.
+std::string Label::shownPart(const TextLine& line) const {
+    if (upcoming_.empty()) return line.utf8;
+    if (line.byteBegin >= text_.size()) return "";
+    return line.utf8.substr(0, text_.size() - line.byteBegin);
 }
 
 }  // namespace vl

@@ -44,6 +44,11 @@ class Label : public Node {
     // proportion to the page, not to its square.
     void appendString(const std::string& text);
     const std::string& getString() const { return text_; }
+    // The text that is going to be appended (the rest of a page being typed): the lines are laid
+    // out for the text and the rest together, so that a character once shown never moves as the
+    // rest is typed; only the text itself is drawn. Appending other text, or setting a new text,
+    // forgets the rest.
+    void setUpcomingText(const std::string& rest);
     void setTTFConfig(const TTFConfig& config);
     void setFontFile(const std::string& fontFile);
     const std::string& getFontFile() const { return fontFile_; }
@@ -79,6 +84,7 @@ class Label : public Node {
 
   private:
     std::string text_, fontFile_, fontPath_;
+    std::string upcoming_;  // laid out after text_, not drawn
     float fontSize_ = 12;
     Size dimensions_;
     TextHAlignment hAlignment_ = TextHAlignment::LEFT;
@@ -92,6 +98,7 @@ class Label : public Node {
     void relayoutEnd(size_t laidOut);
     void fitContentSize();
     float lineX(const TextLine& line) const;
+    std::string shownPart(const TextLine& line) const;
     float firstLineTop() const;
 };
 

@@ -65,8 +65,19 @@ bool isNoLineStart(char32_t c) {
     return kClosing.find(c) != std::u32string::npos;
 }
 
+bool isClauseEnd(char32_t c) {
+    static const std::u32string kMarks = U"、。，．！？";
+    return kMarks.find(c) != std::u32string::npos;
+}
+
+// Opening brackets and quotes, which must not end a line: they go down with what they open.
+bool isNoLineEnd(char32_t c) {
+    static const std::u32string kOpening = U"「『（【〔〈《“‘［｛([{";
+    return kOpening.find(c) != std::u32string::npos;
+}
+
 bool canBreakBetween(char32_t before, char32_t after) {
-    if (isNoLineStart(after)) return false;
+    if (isNoLineStart(after) || isNoLineEnd(before)) return false;
     return isSpace(before) || isWide(before) || isWide(after);
 }
 
@@ -90,6 +101,11 @@ class Wrapper {
                 return;
             }
             size_t cut = breakPoint(begin, fit);
+            // A paragraph's last line of one character takes one more with it, where a break
+            // allows it and the two still fit ("なりまし／た" becomes "なりま／した").
+            if (restIsOneCharacter(cut, end) && cut - 1 > begin &&
+                canBreakBetween(g_[cut - 2].c, g_[cut - 1].c) && longestFit(cut - 1, end) == end)
+                --cut;
             size_t last = cut;
             while (last > begin && isSpace(g_[last - 1].c)) --last;  // spaces at a break are not shown
             out.push_back(line(begin, last));
@@ -121,8 +137,20 @@ class Wrapper {
         return i;
     }
 
-    // Where to end a line whose first character that does not fit is at `fit`.
+    // Whether what is left of the paragraph after a break at `cut` is one character (spaces the
+    // break drops do not count).
+    bool restIsOneCharacter(size_t cut, size_t end) const {
+        while (cut < end && isSpace(g_[cut].c)) ++cut;
+        return end - cut == 1;
+    }
+
+    // Where to end a line whose first character that does not fit is at `fit`: just after a
+    // clause's or sentence's mark when one is among the line's last few characters (so that
+    // "失敗しました。時間をお／いて" ends at "。"), else as late as the rules allow.
     size_t breakPoint(size_t begin, size_t fit) const {
+        constexpr size_t kPunctuationReach = 4;
+        for (size_t i = fit; i > begin && fit - i < kPunctuationReach; --i)
+            if (isClauseEnd(g_[i - 1].c) && canBreakBetween(g_[i - 1].c, g_[i].c)) return i;
         for (size_t i = fit; i > begin; --i)
             if (canBreakBetween(g_[i - 1].c, g_[i].c)) return i;
         return fit;  // one unbreakable run longer than the width: cut it
@@ -187,8 +215,10 @@ void extendLayout(const std::string& utf8, size_t laidOut, Font* font, float pix
         lines = layoutText(utf8, font, pixelSize, maxWidth);
         return;
     }
-    size_t from = std::min(lines.back().byteBegin, utf8.size());
-    lines.pop_back();
+    // The last line, and the one before it, which may give its last character to a last line of one.
+    const size_t relaid = std::min<size_t>(lines.size(), 2);
+    size_t from = std::min(lines[lines.size() - relaid].byteBegin, utf8.size());
+    lines.resize(lines.size() - relaid);
     layoutFrom(utf8, from, font, pixelSize, maxWidth, lines);
 }
 

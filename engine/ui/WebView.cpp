@@ -29,15 +29,25 @@ std::string schemeOf(const std::string& url) {
     return lowercase(url.substr(0, colon));
 }
 
+int liveViews = 0;
+
 }  // namespace
 
 void WebView::setImplFactory(ImplFactory f) {
     factory() = std::move(f);
 }
 
-WebView::WebView() = default;
+WebView::WebView() {
+    ++liveViews;
+}
 
-WebView::~WebView() = default;
+WebView::~WebView() {
+    --liveViews;
+}
+
+int WebView::alive() {
+    return liveViews;
+}
 
 WebView* WebView::create() {
     return makeInit<WebView>();

@@ -78,6 +78,8 @@ class WebView : public Node {
     void didFailLoading(const std::string& url);
 
     WebViewImpl* getImpl() const { return impl_.get(); }
+    // Web view nodes alive in this process (made minus destroyed), so tests can see one never released.
+    static int alive();
 
     void setVisible(bool visible) override;
     void onEnter() override;

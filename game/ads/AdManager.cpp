@@ -24,7 +24,6 @@ const char* const kIconPage = "/gr_ads/icon_ads/and_brisomel/icon_banner_main.ht
 const char* const kIconPage2 = "/gr_ads/icon_ads/and_brisomel/icon_banner_main2.html";
 const char* const kSecondIconSlot = "icon_ad_main2";
 const vl::Size kBannerSize(640, 100);
-const vl::Size kIconSize(228, 114);
 
 std::string serverUrl(const char* path) {
     return vl::Settings::getInstance().getString("server_base") + path;

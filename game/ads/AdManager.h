@@ -17,6 +17,9 @@ class AdManager {
   public:
     // The configuration's address under the server base.
     static constexpr const char* kAdInfoPath = "/velinora/and/adinfo.json";
+    // An icon slot's web view: small enough that one fits on each side of the main screen's tap
+    // button with a margin (the icon pages are laid out for it).
+    static constexpr vl::Size kIconSize = vl::Size(180, 90);
 
     using LoadCallback = std::function<void(const AdManager*)>;
 
@@ -51,7 +54,7 @@ class AdManager {
     // z-order 0 under `name`.
     void showBannerAd(vl::Node* layer, const vl::Vec2& position, const std::string& name);
     // The icon slot: only when the draw gives "webview"; the "icon_ad_main2" page for that name, the
-    // first icon page for any other; 228 x 114, not scrollable, centred at `position`, z-order 0.
+    // first icon page for any other; kIconSize, not scrollable, centred at `position`, z-order 0.
     void showIconAd(vl::Node* layer, const vl::Vec2& position, const std::string& name);
 
     // Lists in ascending byte order of the network names; each total is the sum of its weights.

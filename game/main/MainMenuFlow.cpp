@@ -309,11 +309,15 @@ void MainMenuFlow::showAd() {
     else
         ads()->showBannerAd(&screen, vl::Vec2(width / 2, 50), kBannerName);
 
-    showIcon(kIcon1Name, "fotter_btn_1", 114);
-    showIcon(kIcon2Name, "fotter_btn_3", width - 38 - 7);
+    vl::Node* tap = screen.getTapSprite();
+    if (!tap) return;
+    const vl::Rect tapBox = tap->getBoundingBox();
+    showIcon(kIcon1Name, "fotter_btn_1", tapBox.getMinX() / 2);
+    showIcon(kIcon2Name, "fotter_btn_3", (tapBox.getMaxX() + width) / 2);
 }
 
-// An icon sits 114 - 15 above the top of the footer button under it.
+// An icon sits in the middle of the strip beside the tap button, 114 - 15 above the top of the
+// footer button under it: never over the tap button, never past the window's edge.
 void MainMenuFlow::showIcon(const char* name, const char* footerButton, float x) {
     if (vl::Node* icon = screen.getChildByName(name)) return icon->setVisible(true);
     vl::Node* footer = screen.getChildByName(footerButton);

@@ -165,6 +165,7 @@ void SettingScene::showCodeDialog() {
     field->setTextColor(kWhite);
     field->setPlaceHolderColor(kWhite);
     field->setReturnKeyType(vl::ReturnKeyType::DONE);
+    field->setMaxLength(kCodeMaxCharacters);
     field->setDelegate(this);
     layer->addChild(field, 0, kCodeFieldName);
 

@@ -16,9 +16,6 @@ namespace {
 const char* const kFont = ScreenLook::kFont;
 const vl::Color3B kTextColor(81, 89, 87);
 const char* const kTypingKey = "story_typing";
-// The effect pulse swings between these scales.
-constexpr float kEffectPeakScale = 3.5f;
-constexpr float kEffectLowScale = 2.3f;
 
 vl::Size windowSize() {
     return vl::Director::getInstance()->getVisibleSize();
@@ -110,8 +107,8 @@ void StoryScene::buildLayout() {
     title->setPosition(plateBox.getMidX(), plateBox.getMidY() - 7);
     addChild(title, 0);
 
-    auto* text = vl::Label::createWithTTF("", kFont, 25, vl::Size(520, 450), vl::TextHAlignment::LEFT,
-                                          vl::TextVAlignment::TOP);
+    auto* text = vl::Label::createWithTTF("", kFont, kPageFontSize, vl::Size(kPageWidth, kPageHeight),
+                                          vl::TextHAlignment::LEFT, vl::TextVAlignment::TOP);
     text->setTextColor(vl::Color4B(kTextColor, 255));
     text->setPosition(w / 2, h / 2 + 100);
     addChild(text, 0);
@@ -131,6 +128,22 @@ void StoryScene::buildLayout() {
     home->setPosition(ScreenLook::homeButtonPosition(frameBox));
     addChild(home, 0, kBackButtonName);
     setBackButton(home);
+}
+
+StoryScene::PageFit StoryScene::fitOnCard(const std::string& text) {
+    auto* label = vl::Label::createWithTTF(text, kFont, kPageFontSize, vl::Size(kPageWidth, kPageHeight),
+                                           vl::TextHAlignment::LEFT, vl::TextVAlignment::TOP);
+    PageFit fit;
+    // Empty lines at the end of a page take no room anyone sees.
+    const std::vector<vl::TextLine>& lines = label->getLines();
+    for (size_t i = lines.size(); i > 0; --i)
+        if (!lines[i - 1].utf8.empty()) {
+            fit.lines = static_cast<int>(i);
+            break;
+        }
+    const float lineHeight = label->getLineHeight();
+    fit.capacity = lineHeight > 0 ? static_cast<int>(kPageHeight / lineHeight) : fit.lines;
+    return fit;
 }
 
 vl::Button* StoryScene::createPreNextButton(bool previous, const std::function<void(vl::Ref*)>& handler) {
@@ -271,6 +284,8 @@ void StoryScene::startPreSinario() {
 
 void StoryScene::startText() {
     setTextCount(0);
+    // The whole page is laid out before it is typed, so a character never moves once it is shown.
+    storyLabel->setUpcomingText(sinarioList[static_cast<size_t>(sinarioCount)].getText());
     schedule([this](float dt) { startStory(dt); }, kTypingInterval, kTypingKey);
 }
 
@@ -425,7 +440,7 @@ void StoryScene::startLetter(Sinario record) {
     const std::string fileName = record.getFileName();
     auto* addPicture = vl::CallFunc::create([this, fileName, win] {
         auto* picture = vl::Sprite::create(fileName);
-        picture->setPosition(win.width / 2, win.height / 2 + 100);
+        picture->setPosition(win.width / 2, win.height / 2 + kLetterPictureRise);
         picture->setOpacity(0);
         addChild(picture, 2, kLetterImageName);
         picture->runAction(vl::FadeIn::create(0.5f));

@@ -32,6 +32,22 @@ class StoryScene : public vl::Scene {
     static constexpr const char* kAdHideEvent = "event_key_ad_hide";
     static constexpr const char* kAdVisibleEvent = "event_key_ad_visible";
     static constexpr float kTypingInterval = 0.02f;
+    // The card every page is laid out on: its text box and font size.
+    static constexpr float kPageWidth = 520;
+    static constexpr float kPageHeight = 450;
+    static constexpr float kPageFontSize = 25;
+    // The effect pulse swings between these scales; at the peak one picture pixel is one design unit.
+    static constexpr float kEffectPeakScale = 3.5f;
+    static constexpr float kEffectLowScale = 2.3f;
+    // A letter's picture is centred this far above the window's centre.
+    static constexpr float kLetterPictureRise = 100;
+
+    struct PageFit {
+        int lines = 0;     // lines the page's text takes on the card
+        int capacity = 0;  // lines the card holds
+    };
+    // Lays `text` out as a page is laid out on the card (the label is left to the release pool).
+    static PageFit fitOnCard(const std::string& text);
 
     // Null when building fails. The caller pushes the scene.
     static StoryScene* createWithChapter(int chapter, int story);

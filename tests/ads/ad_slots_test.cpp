@@ -135,7 +135,7 @@ TEST_F(AdSlotTest, IconSlotsShowTheirPagesWithoutScrolling) {
         AdManager::getInstance()->showIconAd(layer, c.at, c.name);
         AdWebView* view = slot(c.name);
         ASSERT_NE(view, nullptr) << harness_->dump();
-        EXPECT_EQ(view->getContentSize(), vl::Size(228, 114));
+        EXPECT_EQ(view->getContentSize(), AdManager::kIconSize);
         EXPECT_EQ(view->getLocalZOrder(), 0);
         const vl::Rect box = view->getBoundingBox();
         EXPECT_EQ(vl::Vec2(box.getMidX(), box.getMidY()), c.at);
@@ -161,7 +161,7 @@ TEST_F(AdSlotTest, AdWebViewsAreIndependent) {
     EXPECT_TRUE(loaded(blank).empty()) << "an empty url leaves the view blank";
 
     AdWebView* first = AdWebView::create(vl::Size(640, 100), kBannerPage);
-    AdWebView* second = AdWebView::create(vl::Size(228, 114), kIconPage);
+    AdWebView* second = AdWebView::create(AdManager::kIconSize, kIconPage);
     layer->addChild(first, 0, "first");
     layer->addChild(second, 0, "second");
     harness_->frame();
@@ -169,7 +169,7 @@ TEST_F(AdSlotTest, AdWebViewsAreIndependent) {
     harness_->frame();
     ASSERT_EQ(slot("second"), second);
     EXPECT_EQ(loaded(second), std::vector<std::string>{kIconPage});
-    EXPECT_EQ(second->getContentSize(), vl::Size(228, 114));
+    EXPECT_EQ(second->getContentSize(), AdManager::kIconSize);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Label.h"
 #include "tests/engine/ui_fixture.h"
 
@@ -117,6 +118,59 @@ TEST_F(LabelTest, ClosingPunctuationNeverStartsAWrappedLine) {
     EXPECT_EQ(label->getLines()[1].utf8, "え。かき");
 }
 
+TEST_F(LabelTest, JapaneseLinesKeepBracketsWithWhatTheyOpenAndLeaveNoSingleCharacterAlone) {
+    // text                               width in characters   lines, "/" between them
+    struct Case {
+        const char* text;
+        int width;
+        const char* lines;
+    } cases[] = {
+        {"ハートゲージの上限が２倍になりました", 17, "ハートゲージの上限が２倍になりま/した"},
+        {"あいう「えお」かき", 4, "あいう/「えお」/かき"},
+        {"あいう『「え」』", 5, "あいう/『「え」』"},
+        {"あいう（え）", 4, "あいう/（え）"},
+        {"あいうえおか\nさしすせそた", 5, "あいうえ/おか/さしすせ/そた"},
+        {"あいうえお。", 5, "あいうえ/お。"},  // the closing mark already took a partner down
+        {"あいうっか", 4, "あいうっ/か"},      // "っ" may not start a line, so "か" stays alone
+        {"あいうえ", 4, "あいうえ"},
+        {"失敗しました。時間をおいて再度実行してください", 10,
+         "失敗しました。/時間をおいて再度実行/してください"},
+        {"あ、いうえおかき", 7, "あ、いうえお/かき"},  // the mark is too far back
+        {"あいうえおかきくけ「こ」", 10, "あいうえおかきくけ/「こ」"},
+        {"quick brown fox a", 7, "quick brown/fox a"},  // no break inside a word
+    };
+    const float em = vl::Label::createWithTTF("あ", kJapaneseFont, 24)->getContentSize().width;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string joined;
+        for (const vl::TextLine& line :
+             vl::layoutText(c.text, vl::Font::get(kJapaneseFont), 24, em * float(c.width)))
+            joined += (joined.empty() ? "" : "/") + line.utf8;
+        EXPECT_EQ(joined, c.lines);
+    }
+}
+
+TEST_F(LabelTest, UpcomingTextIsLaidOutAheadSoATypedCharacterNeverMoves) {
+    const std::string page = "ハートゲージの上限が２倍になりました";
+    const float width = vl::Label::createWithTTF("あ", kJapaneseFont, 24)->getContentSize().width * 17;
+    auto* label = vl::Label::createWithTTF("", kJapaneseFont, 24, vl::Size(width, 0));
+    label->setAnchorPoint(vl::Vec2(0, 0));
+    scene->addChild(label);
+    label->setUpcomingText(page);
+    const std::vector<vl::TextLine> final = vl::layoutText(page, vl::Font::get(kJapaneseFont), 24, width);
+    ASSERT_EQ(final.size(), 2u);
+    for (size_t end = 3; end <= page.size(); end += 3) {  // one kana or kanji (3 bytes) at a time
+        label->appendString(page.substr(end - 3, 3));
+        const auto commands = drawFrame();
+        ASSERT_LE(commands.size(), final.size());
+        for (size_t i = 0; i < commands.size(); ++i)
+            EXPECT_EQ(final[i].utf8.compare(0, commands[i].text.size(), commands[i].text), 0)
+                << "line " << i << " drawn as " << commands[i].text << " after " << end << " bytes";
+    }
+    EXPECT_EQ(label->getString(), page);
+    EXPECT_EQ(drawFrame().back().text, "した");
+}
+
 TEST_F(LabelTest, LinesAreAlignedInsideTheBoxAndDrawnTopDownInTheTextColour) {
     // alignment                   x of the short line within the 300-wide box
     struct Case {
@@ -174,6 +228,8 @@ TEST_F(LabelTest, TextAddedAtTheEndIsLaidOutLikeTheWholeText) {
     } cases[] = {
         {"春の終わり、わたしは十年ぶりに海辺の町へ帰ってきた。駅を出ると「潮のにおい」が広がった。", 190},
         {"The quick brown fox jumps over the lazy dog,   again and again.", 150},
+        {"ハートゲージの上限が２倍になりました。「あいうえおかきく」けこ、さしすせそたちつてとなにぬ",
+         17 * 24},
         {"one\n\ntwo\r\nthree  \n\nfour", 0},
         {"ab\xE3\x81 cd\xFF"
          "efg hij klm",

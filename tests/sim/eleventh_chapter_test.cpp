@@ -3,6 +3,8 @@
 // changed for it.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -60,9 +62,9 @@ std::string tableWithEleventhRow() {
 }
 
 TEST(EleventhChapter, IsPlayedToTheEndFromItsScriptAndTableRowAlone) {
-    const fs::path folder = fs::path(::testing::TempDir()) / "velinora_eleventh_chapter";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    char pattern[] = "/tmp/velinora_eleventh_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path folder = pattern;
     sim::SimGameOptions options;
     options.sourceDir = vltest::sourceDir();
     options.assetsDir = assetsWithEleventhChapter(folder).string();
@@ -81,7 +83,10 @@ TEST(EleventhChapter, IsPlayedToTheEndFromItsScriptAndTableRowAlone) {
         EXPECT_EQ(r.chapters.back().chapter, 10);
         ASSERT_GE(r.storiesOpened.size(), 3u);
         const std::vector<std::pair<int, int>> lastOpened(r.storiesOpened.end() - 3, r.storiesOpened.end());
-        EXPECT_EQ(lastOpened, (std::vector<std::pair<int, int>>{{10, 1}, {10, 2}, {10, 3}}));
+        std::string opened;
+        for (const auto& [chapter, story] : r.storiesOpened)
+            opened += std::to_string(chapter) + "-" + std::to_string(story) + " ";
+        EXPECT_EQ(lastOpened, (std::vector<std::pair<int, int>>{{10, 1}, {10, 2}, {10, 3}})) << opened;
         EXPECT_EQ(r.releaseAnimations.back(), 10);
         EXPECT_TRUE(r.endingShown);
         EXPECT_EQ(r.staffRollOpens, 1);

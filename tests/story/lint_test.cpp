@@ -1,11 +1,13 @@
 // velinora-lint on small fixtures with planted faults, and its command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/velinora-lint/ScriptLint.h"
+#include "tests/support/Harness.h"
 #include "tests/support/RunProgram.h"
 
 namespace {
@@ -139,33 +141,135 @@ TEST_F(LintFixture, CleanScriptPassesAndCountsComeFromTheGivenTable) {
     EXPECT_EQ(run({"--assets", assets_, script}), 0) << out_.str();
     EXPECT_EQ(out_.str(), "1 script, 0 problems\n");
 
-    // A server table that gives chapter 1 a single story releases no story 2.
+    // A table that gives chapter 1 a single story releases no story 2.
     std::string table = "{\"table\": [";
     for (int c = 0; c < 10; ++c)
-        table += std::string(c ? "," : "") + "{\"separate\": " + (c == 1 ? "1.9" : "3") + "}";
+        table += std::string(c ? "," : "") + "{\"exp\": 10, \"chapter_text\": \"\", \"title\": \"one\", " +
+                 "\"separate\": " + (c == 1 ? "1.9" : "3") + "}";
     writeFile(dir_ / "table.json", table + "]}");
     EXPECT_EQ(run({"--assets", assets_, "--exp-table", (dir_ / "table.json").string(), script}), 1);
     EXPECT_EQ(out_.str(),
               script +
                   ":6: story 2 of chapter 1 (第2章) is never released (the exp table gives chapter 1 "
                   "(第2章) 1 stories)\n1 script, 1 problem\n");
-
-    // A table that cannot be read for counts is itself the problem.
-    writeFile(dir_ / "bad.json", "{\"table\": [{\"separate\": 0}]}");
-    EXPECT_EQ(run({"--assets", assets_, "--exp-table", (dir_ / "bad.json").string(), script}), 1);
-    EXPECT_NE(out_.str().find("bad.json: the table has 1 chapters, the game needs 10"), std::string::npos);
 }
 
-TEST_F(LintFixture, WithoutScriptsChecksTheTenChapterFiles) {
-    writeFile(dir_ / "assets/story/chapter0.txt", "{\"chapter\": 0, \"number\": 1}\nhello\n<PG>\n");
-    EXPECT_EQ(run({"--assets", assets_}), 1);
-    for (int c = 1; c < 10; ++c)
-        EXPECT_NE(
-            out_.str().find(assets_ + "/story/chapter" + std::to_string(c) + ".txt: missing chapter script"),
-            std::string::npos)
-            << out_.str();
-    EXPECT_EQ(out_.str().find("chapter0.txt"), std::string::npos) << out_.str();
-    EXPECT_NE(out_.str().find("\n10 scripts, 9 problems\n"), std::string::npos) << out_.str();
+// An assets folder as a writer has it: real pictures and the game's font, scripts from chapter 0
+// on, and exp tables, with one fault planted for each rule.
+class LintTreeFixture : public LintFixture {
+  protected:
+    void SetUp() override {
+        LintFixture::SetUp();
+        const fs::path shipped = fs::path(vltest::sourceDir()) / "assets";
+        fs::copy_file(shipped / "image/story_c1_1.png", dir_ / "assets/image/pic.png");
+        fs::copy_file(shipped / "image/letter_1.png", dir_ / "assets/image/letter.png");
+        fs::create_directories(dir_ / "assets/fonts");
+        fs::copy_file(shipped / "fonts/aliases.json", dir_ / "assets/fonts/aliases.json");
+    }
+    // A table of `rows` chapters, chapter i with i + 1 stories; `patch` replaces row `at`.
+    static std::string table(int rows, bool hearts, int at = -1, const std::string& patch = "") {
+        std::string text = "{\"table\": [";
+        for (int c = 0; c < rows; ++c) {
+            std::string row = "\"exp\": 100, \"separate\": " + std::to_string(c + 1) +
+                              ", \"chapter_text\": \"第" + std::to_string(c + 1) +
+                              "章\", \"title\": \"灯台\"" + (hearts ? ", \"heart\": 170" : "");
+            text += std::string(c ? "," : "") + "{" + (c == at ? patch : row) + "}";
+        }
+        return text + "]}";
+    }
+    static std::string story(int chapter, int stories) {
+        std::string text;
+        for (int n = 1; n <= stories; ++n)
+            text += "{\"chapter\": " + std::to_string(chapter) + ", \"number\": " + std::to_string(n) +
+                    "}\n灯台の話。\n<PG>\n";
+        return text;
+    }
+};
+
+TEST_F(LintTreeFixture, ReportsEachFaultAPlayerWouldSeeOnItsLine) {
+    const std::string sjis = "\x8A\x43\x82\xCC\x89\xB9";  // 海の音 in Shift-JIS
+    std::string longPage;
+    for (int i = 0; i < 24; ++i) longPage += "灯台の光が回る。<BR1>";
+    const std::string chapter1 =
+        std::string("{\"chapter\": 1, \"number\": 1}\n") +                    // 1
+        "{\"effect\": \"pic.png\", \"x\": 900, \"y\": 500, \"wait\": true, "  // 2 off screen
+        "\"move\": \"p\"}\n"
+        "{\"effect\": \"pic.png\", \"x\": 320, \"y\": 500, \"wait\": true, "  // 3 typo
+        "\"mvoe\": \"p\", \"move\": \"p\"}\n"
+        "灯台、" +
+        sjis + "\n" +                                       // 4 not UTF-8
+        "<PG>\n" +                                          // 5
+        longPage + "\n" +                                   // 6 too long
+        "<PG>\n"                                            // 7
+        "{\"chapter\": 1, \"number\": 2, \"nubmer\": 2}\n"  // 8 typo in a header
+        "{\"letter\": 1, \"image\": \"letter.png\"}\n"      // 9 fine
+        "灯台\n"                                            // 10
+        "<PG>\n";                                           // 11
+    writeFile(dir_ / "assets/story/chapter0.txt", story(0, 1));
+    writeFile(dir_ / "assets/story/chapter1.txt", chapter1);
+    std::string crlf = story(2, 3);
+    for (size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2))
+        crlf.insert(at, "\r");
+    writeFile(dir_ / "assets/story/chapter2.txt", crlf);
+    writeFile(dir_ / "assets/story/chapter3.txt", "\xEF\xBB\xBF" + story(3, 4));
+    writeFile(dir_ / "assets/story/chapter5.txt", story(5, 6));  // after a gap: never read
+    const fs::path v1 = dir_ / "v1.json", v2 = dir_ / "v2.json", wide = dir_ / "wide.json",
+                   narrow = dir_ / "n.json";
+    writeFile(v1, table(4, false, 3,
+                        "\"exp\": \"800\", \"separate\": 4, \"chapter_text\": \"\", \"title\": \"灯台\""));
+    writeFile(
+        v2, table(4, true, 1, "\"exp\": 100, \"separate\": 2, \"chapter_text\": \"\", \"title\": \"灯台\""));
+    writeFile(wide, table(5, false, 2,
+                          "\"exp\": 100, \"separate\": 3, \"chapter_text\": \"\", \"title\": \"鯨の歌\""));
+    writeFile(narrow, table(3, false));
+
+    const Expected expected[] = {
+        // line  message (a part of it)
+        {2, "effect picture \"pic.png\" leaves the screen at the top of its pulse: it covers x 620 to 1180"},
+        {3, "unknown key \"mvoe\" in the effect line (did you mean \"move\"?): the game ignores it"},
+        {4, "not UTF-8 (it looks like Shift-JIS) on 1 line"},
+        {6,
+         "page 2 of story 1 of chapter 1 (第2章) is 6 lines too long for its card (24 lines, the card holds "
+         "18)"},
+        {8, "unknown key \"nubmer\" in the story header line (did you mean \"number\"?)"},
+        {1, "Windows line ends (CR LF) on 9 lines: the game shows a box at the end of each"},
+        {1, "the file starts with a byte-order mark (BOM)"},
+        {0,
+         "never read: the game reads story/chapter0.txt to story/chapter3.txt and stops at the missing "
+         "story/chapter4.txt"},
+        {0, "the game refuses this table (version-1 rules): chapter 3 (第4章): \"exp\" must be a number"},
+        {0, "the game refuses this table (version-2 rules): chapter 1 (第2章): missing \"heart\""},
+        {0, "the row of chapter 4 (第5章) has no script story/chapter4.txt: the game never reaches it"},
+        {0,
+         "the title of chapter 2 (第3章) \"鯨の歌\" names \"鯨\", which story/chapter2.txt never mentions"},
+        {0,
+         "the game refuses this table (version-1 rules): the table has 3 chapters, the game has 4: "
+         "story/chapter3.txt has no row"},
+    };
+    EXPECT_EQ(run({"--assets", assets_, "--exp-table", v1.string(), "--exp-table2", v2.string(),
+                   "--exp-table", wide.string(), "--exp-table", narrow.string()}),
+              1);
+    std::vector<std::string> lines;
+    std::istringstream printed(out_.str());
+    for (std::string line; std::getline(printed, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "5 scripts, " + std::to_string(std::size(expected)) + " problems") << out_.str();
+    for (const Expected& e : expected) {
+        const std::string at = e.line ? ".txt:" + std::to_string(e.line) + ": " : ": ";
+        const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(at + e.message) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << at << e.message << "\nin\n" << out_.str();
+    }
+}
+
+TEST_F(LintTreeFixture, ACleanTreeHasNoProblems) {
+    for (int c = 0; c < 3; ++c)
+        writeFile(dir_ / ("assets/story/chapter" + std::to_string(c) + ".txt"), story(c, c + 1));
+    writeFile(dir_ / "server/velinora/index_table.json", table(3, false));
+    writeFile(dir_ / "server/velinora/index_table2.json", table(3, true));
+    EXPECT_EQ(run({"--assets", assets_}), 0) << out_.str();
+    EXPECT_EQ(out_.str(), "3 scripts, 0 problems\n");
 }
 
 TEST_F(LintFixture, BadUsageExitsWithTwo) {
@@ -200,43 +304,6 @@ TEST(LintUsage, AnUnknownOptionIsOneLineThenAPointerToHelpAndExitsWithTwo) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.stderrText,
               "velinora-lint: unknown option --bogus\nTry 'velinora-lint --help' for more information.\n");
-}
-
-TEST(LintStoryCounts, ReadsTheSeparateCountsOfAnExpTable) {
-    struct Case {
-        std::string document;
-        const char* error;  // "" when the document is usable
-    };
-    std::string ten = "[";
-    for (int c = 0; c < 10; ++c)
-        ten += std::string(c ? "," : "") + "{\"separate\": " + std::to_string(c + 2) + "}";
-    ten += "]";
-    const Case cases[] = {
-        // document                                     error
-        {"{\"table\": " + ten + "}", ""},
-        {"{\"table\": " + ten + ", \"other\": 1}", ""},
-        {"not json", "invalid JSON"},
-        {"[1]", "no \"table\" array"},
-        {"{\"table\": {}}", "no \"table\" array"},
-        {"{\"table\": [{\"separate\": 1}]}", "the table has 1 chapters"},
-        {"{\"table\": " + ten.substr(0, ten.size() - 1) + ",{\"exp\": 1}]}",
-         "chapter 10 (第11章): \"separate\" must be a number"},
-        {"{\"table\": [{\"separate\": 0.5}" + ten.substr(ten.find(',')) + "}",
-         "chapter 0 (第1章): \"separate\" must be between"},
-    };
-    for (const auto& c : cases) {
-        std::vector<int> counts;
-        std::string error;
-        const bool ok = lint::readStoryCounts(c.document, counts, error);
-        EXPECT_EQ(ok, std::string(c.error).empty()) << c.document;
-        if (ok) {
-            EXPECT_EQ(counts.front(), 2);
-            EXPECT_EQ(counts.at(9), 11);
-        } else {
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        }
-    }
-    EXPECT_EQ(lint::builtInStoryCounts(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 TEST(LintScriptFileNames, GiveTheChapterOnlyForChapterFiles) {

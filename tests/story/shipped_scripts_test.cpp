@@ -1,14 +1,13 @@
 // Every chapter script that ships with the game, read the way the story player reads it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 
+#include "app/velinora-lint/ScriptLint.h"
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/Json.h"
 #include "engine/ui/ImageInfo.h"
 #include "game/shell/AssetPaths.h"
 #include "game/story/ScriptParser.h"
@@ -107,13 +106,23 @@ TEST_F(ShippedScripts, UseEveryRecordKindAndEndOnlyInTheLastChapter) {
     EXPECT_TRUE(shortBreak);
 }
 
-// The story player shows an effect picture one pixel per design unit at the top of its pulse, so the
-// picture's own size is the box it covers then; that box stays on a tall phone and on a 3:4 tablet.
-TEST_F(ShippedScripts, EffectPicturesAreSharpAndStayOnScreenAtThePeakOfThePulse) {
+// The linter holds the rules a player would see broken (pictures off screen at the top of their
+// pulse, pages too long for the card, titles against scripts, the served tables); the shipped tree
+// passes them all.
+TEST_F(ShippedScripts, PassTheLinterWithTheServedTables) {
+    std::ostringstream out, err;
+    const std::string source = vltest::sourceDir();
+    EXPECT_EQ(lint::runLint({"--assets", source + "/assets", "--server", source + "/server"}, out, err), 0)
+        << out.str() << err.str();
+    EXPECT_EQ(out.str(), std::to_string(kChapters) + " scripts, 0 problems\n");
+}
+
+// The story player shows an effect picture one pixel per design unit at the top of its pulse: a
+// picture narrower than most of the screen would be a small picture there.
+TEST_F(ShippedScripts, EffectPicturesAreSharp) {
     auto& files = vl::FileUtils::getInstance();
     files.clearSearchPaths();
     addAssetSearchPaths(files);
-    const vl::Size frames[] = {vl::Size(720, 1280), vl::Size(768, 1024)};
     int effects = 0;
     for (int chapter = 0; chapter < kChapters; ++chapter) {
         std::vector<Sinario> records;
@@ -124,56 +133,10 @@ TEST_F(ShippedScripts, EffectPicturesAreSharpAndStayOnScreenAtThePeakOfThePulse)
             const vl::ImageInfo picture = vl::loadImageInfo(r.getFileName());
             ASSERT_TRUE(picture.ok) << r.getFileName();
             EXPECT_GE(picture.pixels.width, 480) << r.getFileName() << " would be a small picture";
-            const vl::Vec2 at = r.getPosition();
-            const vl::Rect peak(at.x - picture.pixels.width / 2, at.y - picture.pixels.height / 2,
-                                picture.pixels.width, picture.pixels.height);
-            for (vl::Size frame : frames) {
-                const float visibleHeight = frame.height / (frame.width / 640);
-                EXPECT_TRUE(peak.getMinX() >= 0 && peak.getMaxX() <= 640 && peak.getMinY() >= 0 &&
-                            peak.getMaxY() <= visibleHeight)
-                    << r.getFileName() << " at (" << at.x << ", " << at.y << ") leaves a " << frame.width
-                    << " x " << frame.height << " screen";
-            }
         }
     }
     EXPECT_GT(effects, 20);
     files.clearSearchPaths();
-}
-
-std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The chapter titles the server hands out tell the same story as the scripts: every part of a
-// title between its "の" is something its chapter's script speaks of.
-TEST_F(ShippedScripts, ServedChapterTitlesNameWhatTheirScriptsTell) {
-    for (const char* table : {"/server/velinora/index_table.json", "/server/velinora/index_table2.json"}) {
-        picojson::value document;
-        ASSERT_TRUE(vl::parseJson(readWhole(std::string(vltest::sourceDir()) + table), document)) << table;
-        const picojson::array& chapters = document.get("table").get<picojson::array>();
-        ASSERT_EQ(chapters.size(), size_t(kChapters)) << table;
-        for (int chapter = 0; chapter < kChapters; ++chapter) {
-            std::string title;
-            ASSERT_TRUE(vl::jsonGetString(chapters[size_t(chapter)], "title", title)) << table;
-            ASSERT_FALSE(title.empty()) << table << " chapter " << chapter;
-            const std::string script = loadChapterScript(chapter);
-            const std::string particle = "の";
-            size_t from = 0;
-            while (from <= title.size()) {
-                size_t at = title.find(particle, from);
-                const std::string part =
-                    title.substr(from, at == std::string::npos ? std::string::npos : at - from);
-                if (!part.empty()) {
-                    EXPECT_NE(script.find(part), std::string::npos)
-                        << table << ": \"" << title << "\" names " << part << ", which "
-                        << chapterScriptName(chapter) << " never mentions";
-                }
-                if (at == std::string::npos) break;
-                from = at + particle.size();
-            }
-        }
-    }
 }
 
 TEST_F(ShippedScripts, MissingChapterFileGivesNoRecords) {

@@ -216,6 +216,26 @@ TEST_F(StorySceneTest, TypesOneCharacterPerTickAndFinishesAtTheEleventh) {
     EXPECT_EQ(scene->getTextCount(), 0);
 }
 
+TEST_F(StorySceneTest, APageIsLaidOutBeforeItIsTypedSoNoCharacterMovesOnceShown) {
+    // One character more than the page's first line holds: typed alone, it would first stand by
+    // itself on the second line, then take the first line's last character down with it.
+    std::string line;
+    while (vl::Label::createWithTTF(line + "あ", "hiragino_std_w5.otf", 25, vl::Size(520, 0))
+               ->getStringNumLines() == 1)
+        line += "あ";
+    StoryScene* scene = open({line + "い\n<PG>\n"}, 1);
+    vl::Label* label = scene->getStoryLabel();
+    ASSERT_EQ(label->getLines().size(), 2u);
+    const std::string firstLine = label->getLines()[0].utf8;
+    EXPECT_EQ(label->getLines()[1].utf8, "あい");
+    for (int i = 0; i < 600 && !scene->getNextButton()->isVisible(); ++i) {
+        harness_->frame();
+        ASSERT_EQ(label->getLines().size(), 2u) << "after " << label->getString().size() << " bytes";
+        ASSERT_EQ(label->getLines()[0].utf8, firstLine) << "after " << label->getString().size() << " bytes";
+    }
+    EXPECT_EQ(label->getString(), line + "い");
+}
+
 TEST_F(StorySceneTest, ATapOnThePaperShowsTheRestOfThePageAtTheNextTick) {
     StoryScene* scene = open({kTenKana}, 1);
     harness_->step(0.05);
