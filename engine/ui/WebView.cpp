@@ -133,30 +133,46 @@ void WebView::didFailLoading(const std::string& url) {
     }
 }
 
-void WebView::showIfOnScreen() {
-    impl_->setVisible(isRunning() && isVisibleInTree());
+void WebView::draw(Renderer& renderer, const Affine& toWorld) {
+    const Color4B shade = PageCover::shadeOver(this);
+    if (shade.a == 255) return;  // no frame: the page is not shown
+    impl_->setShade(shade);
+    NativeView::draw(renderer, toWorld);
 }
 
-void WebView::setVisible(bool visible) {
-    Node::setVisible(visible);
-    if (impl_) showIfOnScreen();
+namespace {
+
+// The covers on screen, in the order they came.
+std::vector<const PageCover*>& covers() {
+    static std::vector<const PageCover*> list;
+    return list;
 }
 
-void WebView::onEnter() {
+bool isInside(const Node* node, const Node* ancestor) {
+    for (; node; node = node->getParent())
+        if (node == ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
+void PageCover::onEnter() {
     Node::onEnter();
-    showIfOnScreen();
+    covers().push_back(this);
 }
 
-void WebView::onExit() {
+void PageCover::onExit() {
+    auto& list = covers();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
     Node::onExit();
-    // A native page would otherwise stay over the next screen.
-    impl_->setVisible(false);
 }
 
-void WebView::draw(Renderer&, const Affine& toWorld) {
-    const Size& s = getContentSize();
-    impl_->setFrame(toWorld.applyToRect(Rect(0, 0, s.width, s.height)));
-    showIfOnScreen();
+Color4B PageCover::shadeOver(const Node* page) {
+    Color4B strongest(0, 0, 0, 0);
+    for (const PageCover* cover : covers())
+        if (cover->isVisibleInTree() && !isInside(page, cover) && cover->shade_.a > strongest.a)
+            strongest = cover->shade_;
+    return strongest;
 }
 
 HeadlessWebView* HeadlessWebView::of(WebView* view) {

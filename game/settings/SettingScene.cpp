@@ -107,9 +107,7 @@ void SettingScene::buildMenu() {
 
 vl::Button* SettingScene::createSceneEndButton() {
     return ScreenLook::createHomeButton([this](vl::Ref*) {
-        if (leaving) return;
-        SoundManager::getInstance()->playSE(SoundManager::ButtonBackSE, kButtonVolume);
-        leave();
+        if (leave()) SoundManager::getInstance()->playSE(SoundManager::ButtonBackSE, kButtonVolume);
     });
 }
 
@@ -238,8 +236,6 @@ void SettingScene::onKeyReleased(vl::KeyCode code, vl::Event* /*event*/) {
     }
 }
 
-void SettingScene::leave() {
-    if (leaving) return;
-    leaving = true;
-    vl::Director::getInstance()->popScene();
+bool SettingScene::leave() {
+    return vl::Director::getInstance()->popScene(*this);
 }

@@ -60,11 +60,10 @@ class SettingScene : public vl::Scene, public vl::TextFieldDelegate {
     void onKeyReleased(vl::KeyCode code, vl::Event* event);
 
   private:
-    bool leaving = false;
-
     void buildMenu();
     void showCodeDialog();
     void closeCodeDialog();
     void registerKeyListener();
-    void leave();
+    // Pops this screen while it is on top (vl::Director::popScene); answers whether it did.
+    bool leave();
 };

@@ -243,5 +243,27 @@ TEST_F(SettingSceneTest, StaffRollOpensTheConfiguredPageAndComesBack) {
     EXPECT_EQ(settings(), scene);
 }
 
+// The staff roll opened in the same frame as a way out: the page stays, and the screen can still
+// be left afterwards, by the home button as by the back key.
+TEST_F(SettingSceneTest, AWayOutInTheFrameTheStaffRollOpensLeavesTheScreenUsable) {
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "back key" : "home button");
+        SettingScene* scene = openSettings();
+        h().tap(menuButton(SettingScene::kStaffRollButtonName));
+        h().back();
+        h().frame();
+        ASSERT_NE(webPage(), nullptr) << "the page just pushed stays";
+        h().back();
+        h().frame();
+        ASSERT_EQ(settings(), scene);
+        if (byKey)
+            h().back();
+        else
+            h().tap(scene->getChildByName(SettingScene::kHomeButtonName));
+        h().frame();
+        EXPECT_EQ(h().scene(), below);
+    }
+}
+
 }  // namespace
 }  // namespace settingstest
