@@ -12,6 +12,9 @@ run_suite() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest -j "$jobs" --timeout 300 --output-on-failure)
+  # The window and web-page tests once more, three times each: they meet real time (X, WebKit's
+  # processes), so a fault that shows only now and then shows here.
+  (cd "$dir" && ctest -j "$jobs" --timeout 300 --output-on-failure -L desktop --repeat until-fail:3)
 }
 
 echo "== normal build (GCC) =="

@@ -90,6 +90,9 @@ void AdWall::listenToPage(vl::WebView* wall, const std::string& url) {
     wall->setOnDidFinishLoading([url](vl::WebView* sender, const std::string& loaded) {
         if (loaded == url) sender->evaluateJS(kCloseButtonScript);
     });
+    // A page that cannot show leaves a blank wall with no close button: the wall gets out of the way.
+    wall->setOnDidFailLoading(
+        [](vl::WebView* sender, const std::string&) { sender->removeFromParentAndCleanup(true); });
     wall->setJavascriptInterfaceScheme(kScheme);
     wall->setOnJSCallback([](vl::WebView* sender, const std::string& call) {
         if (call == kCloseUrl) sender->removeFromParentAndCleanup(true);

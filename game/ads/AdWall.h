@@ -2,7 +2,7 @@
 // The ad wall: a full-screen web page of an ad-wall network (applipromotion) or of the game's own
 // server (adcrops), opened over a screen. The page it was opened with gets a close button through
 // an injected script; the button navigates to kCloseUrl, which the wall takes as its own call
-// instead of loading it. Main thread only.
+// instead of loading it. A page that fails to load closes the wall. Main thread only.
 #include <string>
 
 namespace vl {

@@ -196,6 +196,14 @@ TEST_F(WallAndInterstitialTest, PagesReachedInsideTheWallGetNoScript) {
     EXPECT_EQ(adcrops->scripts.size(), 1u) << "back on the wall's own page";
 }
 
+TEST_F(WallAndInterstitialTest, APageThatFailsToLoadClosesTheWall) {
+    vl::HeadlessWebView* adcrops = openAdcrops();
+    ASSERT_NE(adcrops, nullptr);
+    adcrops->simulateFailLoading(wall()->getURL());
+    EXPECT_EQ(wall(), nullptr) << "a blank wall has no close button of its own";
+    harness_->frame();
+}
+
 TEST_F(WallAndInterstitialTest, OnlyTheExactCloseCallClosesTheWall) {
     vl::HeadlessWebView* adcrops = openAdcrops();
     ASSERT_NE(adcrops, nullptr);

@@ -2,10 +2,16 @@
 // Real web pages in a real window for the desktop tests: an SDL window on the test's own Xvfb
 // display with WebKitGTK pages, a loopback server for the test's pages, pixel probes, clicks and
 // wheel turns put into SDL's event queue, and waits bounded in real time for the web process.
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +30,36 @@ namespace desktoptest {
 inline constexpr double kPageSeconds = 30;
 
 inline const vl::Color4B kGameRed(220, 30, 30, 255);
+
+// The web content processes among this process's descendants (a sandbox may stand between).
+inline std::vector<int> webContentProcesses() {
+    std::map<int, std::pair<int, std::string>> processes;  // pid -> (parent, name)
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        processes[std::atoi(line.c_str())] = {parent, line.substr(open + 1, close - open - 1)};
+    }
+    auto descends = [&processes](int pid) {
+        for (int hops = 0; hops < 8 && pid > 1; ++hops) {
+            auto it = processes.find(pid);
+            if (it == processes.end()) return false;
+            pid = it->second.first;
+            if (pid == getpid()) return true;
+        }
+        return false;
+    };
+    std::vector<int> found;
+    for (const auto& [pid, process] : processes)
+        if (process.second.rfind("WebKitWebProces", 0) == 0 && descends(pid)) found.push_back(pid);
+    return found;
+}
 
 inline bool near(vl::Color4B c, vl::Color4B want) {
     return std::abs(c.r - want.r) < 12 && std::abs(c.g - want.g) < 12 && std::abs(c.b - want.b) < 12;
@@ -58,6 +94,11 @@ class WebPageTest : public ::testing::Test {
     }
     void TearDown() override {
         backend_.reset();
+        if (!IsSkipped()) {
+            // Every web view node and page the test made is gone with the window.
+            EXPECT_EQ(vl::WebView::alive(), 0);
+            EXPECT_EQ(vl::SdlBackend::webPagesAlive(), 0);
+        }
         if (savedDriver_.empty())
             unsetenv("SDL_VIDEODRIVER");
         else

@@ -1,10 +1,15 @@
 // The game's web pages as a player meets them in the desktop window: the ad wall, a banner and the
 // staff roll, real pages from the bundled server/ folder served by the embedded server.
+#include <signal.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/velinora/DesktopRunner.h"
 #include "app/velinora/EmbeddedServer.h"
+#include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Settings.h"
 #include "game/ads/AdManager.h"
@@ -118,6 +123,72 @@ TEST_F(WebGameTest, TheStaffRollScreenShowsTheStaffRollsText) {
     });
     EXPECT_GT(heading, 20);
     EXPECT_GT(names, 100);
+}
+
+TEST_F(WebGameTest, TheWallsPageStaysWhenItAsksForAnythingButAWebAddressAndOnlyItsOwnFrameClosesIt) {
+    // A wall page of the test's own: green, with its own way to the close call.
+    const std::string url = serve("wall.html",
+                                  "<!DOCTYPE html><html><body style='margin:0;background:rgb(0,160,80)'>"
+                                  "<script>function closeWall() { location.href = 'ccjs://close'; }</script>"
+                                  "</body></html>");
+    // what the page does once shown (each is refused, and logged as such)
+    const char* const kMoves[] = {
+        "location.href = 'data:text/html,<p>elsewhere'",
+        "location.href = 'mailto:someone@example.invalid'",
+        "location.href = 'about:blank'",
+        "document.body.appendChild(Object.assign(document.createElement('iframe'), {src: 'ccjs://close'}))",
+    };
+    for (const char* move : kMoves) {
+        SCOPED_TRACE(move);
+        AdWall::getInstance()->showWallAdUrl(scene_, url);
+        auto* wall = scene_->getChildByName<vl::WebView>(AdWall::kWallName);
+        ASSERT_NE(wall, nullptr);
+        ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
+        ASSERT_PRED2(near, pixel(Vec2(320, 568)), vl::Color4B(0, 160, 80, 255));
+
+        vl::ScopedLogCapture log;
+        wall->evaluateJS(move);
+        ASSERT_TRUE(framesUntil([&log] { return log.count() > 0; }));
+        ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
+        EXPECT_NE(log.text().find("webview"), std::string::npos) << log.text();
+        ASSERT_EQ(scene_->getChildByName(AdWall::kWallName), wall);
+        EXPECT_PRED2(near, pixel(Vec2(320, 568)), vl::Color4B(0, 160, 80, 255)) << "the page as it was";
+
+        // The page's own main frame asking for exactly the close call still closes the wall.
+        wall->evaluateJS("closeWall()");
+        ASSERT_TRUE(framesUntil([this] { return scene_->getChildByName(AdWall::kWallName) == nullptr; }));
+        backend_->frame();
+    }
+}
+
+TEST_F(WebGameTest, AKilledWebProcessLeavesTheGameRunningTheBannerReloadedAndTheWallClosable) {
+    const vl::Rect banner(0, 0, 640, 100);
+    auto bannerPink = [](vl::Color4B c) {
+        return c.r > 235 && c.g > 150 && c.g < 225 && c.b > 180 && c.b < 240 && c.b > c.g;
+    };
+    AdManager::getInstance()->showBannerAd(scene_, Vec2(320, 50), "banner");
+    ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
+    ASSERT_GT(pixelsIn(banner, bannerPink), 640 * 100 / 4 / 20);
+    ASSERT_TRUE(AdWall::getInstance()->showWallAd(scene_));  // over the banner
+    ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
+    ASSERT_GT(pixelsIn(kHeaderRight, white), 200) << "the script showed the close button";
+
+    const std::vector<int> killed = webContentProcesses();
+    ASSERT_EQ(killed.size(), 1u);
+    ASSERT_EQ(kill(killed[0], SIGKILL), 0);
+    // A new web process takes over the pages.
+    ASSERT_TRUE(framesUntil([&killed] {
+        std::vector<int> now = webContentProcesses();
+        return !now.empty() && std::find(now.begin(), now.end(), killed[0]) == now.end();
+    }));
+    ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
+
+    Vec2 button;
+    ASSERT_GT(pixelsIn(kHeaderRight, white, &button), 200) << "the wall has its close button again";
+    click(button);
+    ASSERT_TRUE(framesUntil([this] { return scene_->getChildByName(AdWall::kWallName) == nullptr; }));
+    ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
+    EXPECT_GT(pixelsIn(banner, bannerPink), 640 * 100 / 4 / 20) << "the banner shows its page again";
 }
 
 }  // namespace

@@ -7,11 +7,7 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,9 +113,12 @@ TEST_F(WebPageTest, AClickFromSdlsQueueReachesThePageUnderThePointerAndNotTheGam
 }
 
 TEST_F(WebPageTest, TheWheelScrollsThePageUnderThePointerUnlessItsScrollingIsOff) {
-    std::string url = serve("tall.html",
-                            "<!DOCTYPE html><html><body style='margin:0;height:3000px' "
-                            "onscroll=\"location.href='ccjs://scrolled'\"></body></html>");
+    // One wheel turn scrolls in several steps: the page tells of the first only.
+    std::string url =
+        serve("tall.html",
+              "<!DOCTYPE html><html><body style='margin:0;height:3000px' "
+              "onscroll=\"if (!window.told) { window.told = 1; location.href='ccjs://scrolled'; }\">"
+              "</body></html>");
     vl::WebView* web = page(url);
     web->setScrollEnabled(false);
     ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
@@ -133,36 +132,6 @@ TEST_F(WebPageTest, TheWheelScrollsThePageUnderThePointerUnlessItsScrollingIsOff
     EXPECT_EQ(scripts_, std::vector<std::string>{"ccjs://scrolled"});
 }
 
-// The web content processes among this process's descendants (a sandbox may stand between).
-int webContentProcesses() {
-    std::map<int, std::pair<int, std::string>> processes;  // pid -> (parent, name)
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        size_t open = line.find('('), close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state = 0;
-        int parent = 0;
-        rest >> state >> parent;
-        processes[std::atoi(line.c_str())] = {parent, line.substr(open + 1, close - open - 1)};
-    }
-    auto descends = [&processes](int pid) {
-        for (int hops = 0; hops < 8 && pid > 1; ++hops) {
-            auto it = processes.find(pid);
-            if (it == processes.end()) return false;
-            pid = it->second.first;
-            if (pid == getpid()) return true;
-        }
-        return false;
-    };
-    int count = 0;
-    for (const auto& [pid, process] : processes)
-        if (process.second.rfind("WebKitWebProces", 0) == 0 && descends(pid)) ++count;
-    return count;
-}
-
 TEST_F(WebPageTest, PagesShareOneWebProcess) {
     std::string url = serve("green.html", kAllGreen);
     page(url);
@@ -170,7 +139,7 @@ TEST_F(WebPageTest, PagesShareOneWebProcess) {
     second->setPosition(Vec2(320, 200));
     ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
     ASSERT_EQ(finished_.size(), 2u);
-    EXPECT_EQ(webContentProcesses(), 1);
+    EXPECT_EQ(webContentProcesses().size(), 1u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/backend/sdl/SdlVideoPlayer.h"
 #include "engine/backend/sdl/SdlWebView.h"
 #include "engine/backend/sdl/SdlWebViewHost.h"
+#include "engine/backend/sdl/SdlWebViewPage.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -276,6 +277,10 @@ Vec2 SdlBackend::frameToWindow(Vec2 framePixel) const {
 void SdlBackend::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+int SdlBackend::webPagesAlive() {
+    return SdlWebPage::alive();
 }
 
 bool SdlBackend::waitForWebPages(double timeoutSeconds) {

@@ -76,6 +76,8 @@ class SdlBackend : public Backend {
 
     // True when web views are real pages, not panels.
     bool hasWebPages() const { return webPages_ != nullptr; }
+    // Real pages alive in this process, whichever window made them.
+    static int webPagesAlive();
     // Waits (no frames) until the pages have something for the game or are idle; see
     // SdlWebViewHost::waitForPages. True at once with panels.
     bool waitForWebPages(double timeoutSeconds);

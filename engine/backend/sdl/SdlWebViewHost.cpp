@@ -79,6 +79,12 @@ void SdlWebViewHost::beginFrame(const Affine& worldToFrame) {
     worldToFrame_ = worldToFrame;
     for (int i = 0; i < kDispatchesPerFrame && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
+    askForPaintMarkers();
+}
+
+void SdlWebViewHost::askForPaintMarkers() {
+    std::vector<SdlWebPage*> pages = pages_;
+    for (SdlWebPage* page : pages) page->sendPaintMarkerIfDue();
 }
 
 void SdlWebViewHost::noteActivity() {
@@ -162,6 +168,7 @@ bool SdlWebViewHost::waitForPages(double timeoutSeconds) {
         g_main_context_iteration(nullptr, TRUE);
         g_source_destroy(timer);
         g_source_unref(timer);
+        askForPaintMarkers();  // GTK may have given a page its size meanwhile
     }
 }
 

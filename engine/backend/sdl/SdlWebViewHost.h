@@ -63,6 +63,7 @@ class SdlWebViewHost : public std::enable_shared_from_this<SdlWebViewHost> {
   private:
     explicit SdlWebViewHost(BrowserOpener opener);
     SdlWebPage* pageAt(Vec2 framePixel) const;
+    void askForPaintMarkers();
     bool ownsPage(const SdlWebPage* page) const;
 
     BrowserOpener opener_;

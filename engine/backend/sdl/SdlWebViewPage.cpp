@@ -4,10 +4,12 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlWebViewHost.h"
+#include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 
 namespace vl {
@@ -15,6 +17,16 @@ namespace {
 
 // Before the node's first draw says how large the page is.
 constexpr int kFirstSide = 64;
+// Loads again after the web process died, per page: a page that kills its process stays blank.
+constexpr int kCrashReloads = 3;
+// Resolves once WebKit has drawn the document twice: the first of those frames holds the laid-out
+// page, the second begins only after the first was handed to the window. In a world of its own, so
+// the page's scripts can neither see nor replace it.
+constexpr char kPaintMarker[] =
+    "return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(1))));";
+constexpr char kMarkerWorld[] = "velinora-paint";
+
+int livePages = 0;
 
 WebKitSettings* sharedSettings() {
     static WebKitSettings* settings = [] {
@@ -42,12 +54,48 @@ Decision keepDecision(void* decision) {
 }
 
 std::string schemeOf(const std::string& url) {
+    // Characters a scheme may hold (a colon after anything else is no scheme).
+    auto schemeChar = [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; };
     size_t colon = url.find(':');
-    if (colon == std::string::npos) return "";
+    if (colon == std::string::npos || colon == 0) return "";
     std::string scheme = url.substr(0, colon);
+    if (!std::all_of(scheme.begin(), scheme.end(), schemeChar)) return "";
     std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return scheme;
+}
+
+// The scheme only: the rest of the address is the page's text.
+void logRefusal(const std::string& scheme) {
+    logWarning("webview", "a page's main frame may show web addresses only: " + scheme.substr(0, 16) +
+                              ": refused, the page stays");
+}
+
+bool isWebScheme(const std::string& scheme) {
+    return scheme == "http" || scheme == "https";
+}
+
+// Documents a frame inside a page may show; the main frame is refused them when their response
+// comes. about:blank has no response: a main frame would show it at once, so it is refused here (a
+// frame's blank start is blank too); only a frame can ask for its srcdoc.
+bool isFrameDocument(const std::string& url, const std::string& scheme) {
+    return scheme == "data" || scheme == "blob" || url == "about:srcdoc";
+}
+
+// Script-interface URLs are answered by an empty document, so that WebKit asks about its response,
+// the one place that says whether the main frame or a frame inside the page asked.
+void answerScriptCall(WebKitURISchemeRequest* request, gpointer) {
+    GInputStream* empty = g_memory_input_stream_new();
+    webkit_uri_scheme_request_finish(request, empty, 0, "text/plain");
+    g_object_unref(empty);
+}
+
+void registerScriptScheme(const std::string& scheme) {
+    static std::vector<std::string> registered;
+    if (std::find(registered.begin(), registered.end(), scheme) != registered.end()) return;
+    registered.push_back(scheme);
+    webkit_web_context_register_uri_scheme(sharedContext(), scheme.c_str(), answerScriptCall, nullptr,
+                                           nullptr);
 }
 
 // Premultiplied BGRA words from cairo to straight-alpha ARGB8888 words for SDL's blending.
@@ -102,12 +150,17 @@ gboolean onLoadFailedSignal(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, 
 
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                         gpointer data) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* page = static_cast<SdlWebPage*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+        return page->onResponse(decision, uri ? uri : "",
+                                webkit_response_policy_decision_is_main_frame_main_resource(response));
+    }
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     std::string url = uri ? uri : "";
-    auto* page = static_cast<SdlWebPage*>(data);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         page->onNewWindow(decision, url);
     } else {
@@ -121,6 +174,24 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 
 void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
     static_cast<SdlWebPage*>(data)->onWebProcessGone();
+}
+
+// The marker's answer finds its page only while the page lives.
+struct MarkerToken {
+    std::weak_ptr<bool> alive;
+    SdlWebPage* page;
+    int generation;
+};
+
+void onPaintMarkerDone(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<MarkerToken> token(static_cast<MarkerToken*>(data));
+    GError* error = nullptr;
+    JSCValue* value =
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (value) g_object_unref(value);
+    g_clear_error(&error);  // a document that went meanwhile: its successor has a marker of its own
+    auto alive = token->alive.lock();
+    if (alive && *alive) token->page->onPaintMarker(token->generation);
 }
 
 }  // namespace
@@ -154,6 +225,11 @@ SdlWebPage::SdlWebPage(WebView* owner, std::weak_ptr<SdlOverlays> overlays,
     gtk_widget_show_all(window_);
     width_ = height_ = kFirstSide;
     host->addPage(this);
+    ++livePages;
+}
+
+int SdlWebPage::alive() {
+    return livePages;
 }
 
 SdlWebPage::~SdlWebPage() {
@@ -163,6 +239,7 @@ SdlWebPage::~SdlWebPage() {
     g_signal_handlers_disconnect_by_data(view_, this);
     gtk_widget_destroy(window_);  // the view goes with its window
     if (texture_) SDL_DestroyTexture(texture_);
+    --livePages;
 }
 
 void SdlWebPage::dropTexture() {
@@ -193,11 +270,14 @@ void SdlWebPage::beginOwnLoad(const std::string& url) {
 
 void SdlWebPage::loadURL(const std::string& url) {
     beginOwnLoad(url);
+    htmlLoad_ = false;
     webkit_web_view_load_uri(view_, url.c_str());
 }
 
 void SdlWebPage::loadHTMLString(const std::string& html, const std::string& baseURL) {
     beginOwnLoad(baseURL);
+    htmlLoad_ = true;
+    html_ = html;
     webkit_web_view_load_html(view_, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
@@ -225,15 +305,16 @@ void SdlWebPage::setFrame(const Rect& world) {
 
 void SdlWebPage::onDamage(int x, int y, int w, int h) {
     dirty_ = unite(dirty_, SDL_Rect{x, y, w, h});
-    awaitingPaint_ = false;
     if (auto host = host_.lock()) host->noteActivity();
 }
 
 void SdlWebPage::onLoadStarted() {
     loading_ = true;
     failed_ = false;
+    refusing_ = false;
     const char* uri = webkit_web_view_get_uri(view_);
     current_ = ownLoadPending_ ? requested_ : (uri ? uri : "");
+    ownLoad_ = ownLoadPending_;
     ownLoadPending_ = false;
     if (auto host = host_.lock()) host->noteActivity();
 }
@@ -244,17 +325,29 @@ void SdlWebPage::onLoadRedirected() {
 
 void SdlWebPage::onLoadCommitted() {
     blank_ = false;
+    committed_ = current_;
     awaitingPaint_ = true;
+    ++markerGeneration_;  // a marker asked of the document before answers for nothing now
 }
 
 void SdlWebPage::onLoadFinished() {
     loading_ = false;
     if (failed_) return;  // the failure was reported; this finish belongs to no page
+    markerDue_ = true;
+    sendPaintMarkerIfDue();
     std::string url = current_;
     toGame([url](WebView* owner) { owner->didFinishLoading(url); });
 }
 
 bool SdlWebPage::onLoadFailed(const std::string& failingUri, bool cancelled) {
+    if (refusing_) {
+        // The refused document never showed: the page is the one before, and so is its URL.
+        refusing_ = false;
+        loading_ = false;
+        failed_ = true;  // the finish that follows belongs to no page
+        current_ = committed_;
+        return TRUE;
+    }
     // A load replaced by another one, or stopped, is no failure of the page.
     if (cancelled) return TRUE;
     failed_ = true;
@@ -265,9 +358,31 @@ bool SdlWebPage::onLoadFailed(const std::string& failingUri, bool cancelled) {
     return TRUE;
 }
 
+bool SdlWebPage::isScriptCall(const std::string& url) const {
+    const std::string& scheme = owner_->getJavascriptInterfaceScheme();
+    return !scheme.empty() && schemeOf(url) == scheme;
+}
+
 void SdlWebPage::onNavigation(void* decision, const std::string& url, bool oursToLoad) {
+    auto* policy = WEBKIT_POLICY_DECISION(decision);
     if (oursToLoad && ownLoadPending_) {
-        webkit_policy_decision_use(WEBKIT_POLICY_DECISION(decision));
+        webkit_policy_decision_use(policy);
+        return;
+    }
+    const std::string scheme = schemeOf(url);
+    if (isScriptCall(url)) {
+        // Which frame asks is known only at the response (onResponse).
+        registerScriptScheme(scheme);
+        webkit_policy_decision_use(policy);
+        return;
+    }
+    if (isFrameDocument(url, scheme)) {
+        webkit_policy_decision_use(policy);
+        return;
+    }
+    if (!isWebScheme(scheme)) {
+        logRefusal(scheme);
+        webkit_policy_decision_ignore(policy);
         return;
     }
     Decision kept = keepDecision(decision);
@@ -279,21 +394,75 @@ void SdlWebPage::onNavigation(void* decision, const std::string& url, bool oursT
     });
 }
 
+bool SdlWebPage::onResponse(void* decision, const std::string& url, bool mainFrame) {
+    auto* policy = WEBKIT_POLICY_DECISION(decision);
+    const std::string scheme = schemeOf(url);
+    if (!mainFrame) {
+        if (!isScriptCall(url)) return false;
+        logWarning("webview",
+                   "a frame inside a page called " + scheme + ": calls are the page's own: ignored");
+        webkit_policy_decision_ignore(policy);
+        return true;
+    }
+    if (ownLoad_ || isWebScheme(scheme)) return false;
+    refusing_ = true;
+    webkit_policy_decision_ignore(policy);
+    if (isScriptCall(url))
+        toGame([url](WebView* owner) { owner->shouldStartLoading(url); });
+    else
+        logRefusal(scheme);
+    return true;
+}
+
 void SdlWebPage::onNewWindow(void* decision, const std::string& url) {
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-    // The script interface still answers from a new-window link; other pages open in the browser.
-    if (!owner_->getJavascriptInterfaceScheme().empty() &&
-        schemeOf(url) == owner_->getJavascriptInterfaceScheme()) {
-        toGame([url](WebView* owner) { owner->shouldStartLoading(url); });
-        return;
-    }
+    // Any frame may ask for a new window: a script-interface URL that way is nobody's call.
+    if (isScriptCall(url)) return;
     if (auto host = host_.lock()) host->openInBrowser(url);
 }
 
+void SdlWebPage::sendPaintMarkerIfDue() {
+    if (!markerDue_ || loading_ || blank_) return;
+    // The document gets the size the node asked for first.
+    if (gtk_widget_get_allocated_width(window_) != width_ ||
+        gtk_widget_get_allocated_height(window_) != height_)
+        return;
+    markerDue_ = false;
+    auto* token = new MarkerToken{alive_, this, markerGeneration_};
+    webkit_web_view_call_async_javascript_function(view_, kPaintMarker, -1, nullptr, kMarkerWorld, nullptr,
+                                                   nullptr, onPaintMarkerDone, token);
+}
+
+void SdlWebPage::onPaintMarker(int generation) {
+    if (generation != markerGeneration_ || markerDue_) return;  // asked again since
+    awaitingPaint_ = false;
+    dirty_ = SDL_Rect{0, 0, width_, height_};  // copy what WebKit painted by now, all of it
+    if (auto host = host_.lock()) host->noteActivity();
+}
+
+bool SdlWebPage::reloadAfterCrash() {
+    if (crashReloads_ >= kCrashReloads || (current_.empty() && !htmlLoad_)) return false;
+    ++crashReloads_;
+    blank_ = true;
+    std::string url = current_;
+    beginOwnLoad(url);
+    if (htmlLoad_)
+        webkit_web_view_load_html(view_, html_.c_str(), url.empty() ? nullptr : url.c_str());
+    else
+        webkit_web_view_load_uri(view_, url.c_str());
+    return true;
+}
+
 void SdlWebPage::onWebProcessGone() {
+    // What the page showed, or was loading, went with the process; a new one shows it again.
+    bool hadPage = !blank_ || loading_;
     loading_ = false;
     awaitingPaint_ = false;
-    if (blank_) return;
+    markerDue_ = false;
+    ++markerGeneration_;
+    refusing_ = false;
+    if (!hadPage) return;
+    if (reloadAfterCrash()) return;
     blank_ = true;
     std::string url = current_;
     toGame([url](WebView* owner) { owner->didFailLoading(url); });
@@ -306,7 +475,7 @@ bool SdlWebPage::settled() const {
 }
 
 bool SdlWebPage::shownAt(Vec2 p) const {
-    return shown_ && p.x >= pixels_.x && p.y >= pixels_.y && p.x < pixels_.x + pixels_.w &&
+    return shown_ && shade_.a == 0 && p.x >= pixels_.x && p.y >= pixels_.y && p.x < pixels_.x + pixels_.w &&
            p.y < pixels_.y + pixels_.h;
 }
 
@@ -317,7 +486,10 @@ void SdlWebPage::resizeTo(int width, int height, float zoom) {
         gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
         gtk_window_resize(GTK_WINDOW(window_), width, height);
         dropTexture();
+        // The document is laid out anew at its new size and painted again.
         awaitingPaint_ = !blank_;
+        markerDue_ = !blank_;
+        ++markerGeneration_;
     }
     if (zoom != zoom_) {
         // A CSS pixel is one design unit, as on the phone, whatever the window's scale.
@@ -383,6 +555,7 @@ void SdlWebPage::drawOver(SdlRenderer& renderer) {
     resizeTo(x1 - x0, y1 - y0, std::hypot(toFrame.a, toFrame.b));
     pixels_ = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
     shown_ = true;
+    sendPaintMarkerIfDue();
     if (dirty_.w > 0 || !textureFilled_) copyDirty(renderer.sdl());
     if (blank_ || !textureFilled_) return;
     // Drawn at exactly the pixels the page was rendered for.
@@ -390,6 +563,7 @@ void SdlWebPage::drawOver(SdlRenderer& renderer) {
         Rect(float(pixels_.x), float(pixels_.y), float(pixels_.w), float(pixels_.h)));
     if (!contentId_) contentId_ = renderer.newContentId();
     renderer.drawTexture(texture_, contentId_, world, Color4B(255, 255, 255, 255));
+    if (shade_.a > 0) renderer.drawSolid(Affine::identity(), world, shade_);
 }
 
 void SdlWebPage::sendButton(bool pressed, Vec2 p) {
