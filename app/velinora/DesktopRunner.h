@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/velinora/AppFactory.h"
 #include "app/velinora/DesktopOptions.h"
 
 namespace vl {
@@ -16,8 +17,6 @@ class SdlBackend;
 namespace desktop {
 
 class IdleWaitTransport;
-
-using AppFactory = std::function<std::unique_ptr<vl::Application>()>;
 
 // An off-screen run stepped by its caller: fixed frames on the virtual clock, each after the network
 // has gone idle, so what the game shows after N seconds is the same on every run.
