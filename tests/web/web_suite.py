@@ -281,10 +281,21 @@ class NativeViewsTest(GameInBrowser):
         return [f for f in self.d.find_elements(By.TAG_NAME, "iframe")
                 if fragment in (f.get_attribute("src") or "") and f.is_displayed()]
 
-    def test_the_banner_is_a_page_over_the_canvas(self):
+    def test_the_banner_is_a_page_over_the_canvas_at_its_node(self):
         self.reach_main_screen()
-        banner = self.wait_for("the banner's page", lambda: self.frames_showing("banner"))[0]
-        self.assertGreater(banner.size["width"], 100)
+        node = self.wait_for("the banner's node", lambda: self.node("banner_ad_main"))
+        # The ad configuration picks the page (hike or banner_top); either is served beside the game.
+        page = self.wait_for("the banner's page", lambda: self.frames_showing("/velinora/and/hike.html") or
+                             self.frames_showing("/gr_ads/ads/and_brisomel/banner_top.html"))[0]
+        placed = self.d.execute_script(
+            "var f = arguments[0], c = document.getElementById('canvas');"
+            "var r = f.getBoundingClientRect(), k = c.getBoundingClientRect(), s = k.width / c.width;"
+            "return [(r.left - k.left) / s, (r.top - k.top) / s, r.width / s, r.height / s];", page)
+        for got, want in zip(placed, (node["x"], node["y"], node["w"], node["h"])):
+            self.assertAlmostEqual(got, want, delta=2)
+        self.d.switch_to.frame(page)
+        self.wait_for("the banner's text", lambda: self.d.find_element(By.TAG_NAME, "body").text.strip())
+        self.d.switch_to.default_content()
 
     def test_the_wall_opens_in_a_page_that_its_own_button_closes(self):
         self.reach_main_screen()
