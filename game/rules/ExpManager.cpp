@@ -102,6 +102,7 @@ int ExpManager::getNextOpenStoryExp() const {
 
 int ExpManager::addExp(double amount) {
     if (isStoryEnd()) return kNothingReleased;
+    UserData::Transaction whole;
     int chapter = currentChapter;
     int chapterExp = getNextOpenChapterExp();
     double newExp = currentExp + amount;
@@ -145,6 +146,7 @@ std::string ExpManager::getChapterTextAndTitle(int chapter) const {
 }
 
 void ExpManager::recoveryRelease() {
+    UserData::Transaction whole;
     int current = store()->getCurrentChapter();
     for (int i = 0; i <= current; ++i) {
         store()->setReleaseChapter(i, true);
@@ -165,6 +167,7 @@ void ExpManager::oneStoryRelease() {
 }
 
 void ExpManager::oneStoryRelease(int chapter) {
+    UserData::Transaction whole;
     if (chapter == Chapters::last()) {
         allStoryRelease();
         return;
@@ -180,6 +183,7 @@ void ExpManager::oneStoryRelease(int chapter) {
 }
 
 void ExpManager::allStoryRelease() {
+    UserData::Transaction whole;
     currentChapter = Chapters::last();
     store()->setEndingEndFlag(true);
     store()->setStoryEndFlag(true);
