@@ -21,6 +21,7 @@ struct SimOptions {
     bool quiet = false;
     PlayerOptions player;
     bool help = false;
+    bool version = false;
 };
 
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error);
