@@ -119,6 +119,10 @@ std::string simUsage() {
            "                      (default: one per core); the results are those of --jobs 1\n"
            "  --quiet             only the runs that failed, each with its reason (the progress line\n"
            "                      is shown on a terminal only)\n"
+           "  --assets DIR        the game's assets folder (default: beside the program, then\n"
+           "                      ../share/velinora, then velinora/ under $XDG_DATA_DIRS; the server\n"
+           "                      folder beside it)\n"
+           "  --version           the version and build id\n"
            "  --help              this text\n";
 }
 
@@ -128,6 +132,8 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
     };
     const std::vector<cli::Option> table = {
         cli::flag("help", out.help, 'h'),
+        cli::flag("version", out.version),
+        cli::text("assets", out.assets),
         cli::flag("plot", out.plot),
         cli::flag("quiet", out.quiet),
         {"strategy", true, with(readStrategies)},

@@ -22,6 +22,7 @@ struct SimOptions {
     int jobs = 0;  // 0: one per core
     PlayerOptions player;
     bool help = false;
+    bool version = false;
 };
 
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error);

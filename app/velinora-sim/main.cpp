@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/cli/CommandLine.h"
+#include "app/runtime/BuildInfo.h"
 #include "app/runtime/DataFolders.h"
 #include "app/velinora-sim/SimGame.h"
 #include "app/velinora-sim/SimOptions.h"
@@ -125,6 +126,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(sim::simUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s\n", versionLine("velinora-sim").c_str());
         return 0;
     }
     vl::HeadlessBackend::installDefaults();
