@@ -37,7 +37,7 @@ class OffscreenRun {
 // for the --after time and writes the --screenshot file.
 using OffscreenScript = std::function<int(OffscreenRun&)>;
 
-// Folders of a development build: the repository's assets/ and server/.
+// The assets and server folders found at run time (app/runtime/DataFolders.h); "" when none is.
 std::string defaultAssetsDir();
 std::string defaultServerDir();
 

@@ -5,6 +5,7 @@
 
 #include "engine/backend/sdl/SdlTextSurface.h"
 #include "engine/core/Log.h"
+#include "engine/services/FileUtils.h"
 
 namespace vl {
 namespace {
@@ -109,6 +110,12 @@ void SdlRenderer::beginFrame(const Affine& worldToFrame) {
         scaleY_ = worldToFrame.d;
         drawList_.forget();
     }
+    // Files were replaced under the asset paths (a writer's reload): pictures are decoded again.
+    if (const uint64_t generation = FileUtils::getInstance().getGeneration();
+        generation != filesGeneration_) {
+        filesGeneration_ = generation;
+        forgetImages();
+    }
     adopt(decoder_.takeFinished());
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     if (target != lastTarget_) drawList_.forget();
@@ -119,6 +126,17 @@ void SdlRenderer::beginFrame(const Affine& worldToFrame) {
     else
         SDL_GetRendererOutputSize(renderer_, &w, &h);
     drawList_.begin(w, h);
+}
+
+void SdlRenderer::forgetImages() {
+    dropScaledCopies();
+    for (auto& [path, image] : images_) {
+        if (image.texture) SDL_DestroyTexture(image.texture);
+        if (image.surface) SDL_FreeSurface(image.surface);
+    }
+    images_.clear();
+    missingImages_.clear();
+    drawList_.forget();
 }
 
 void SdlRenderer::endFrame() {

@@ -134,6 +134,7 @@ class SdlRenderer : public Renderer {
     void dropTurnedCopies(bool all);
     void clipCommand(SdlDrawCommand& command) const;
     void dropScaledCopies();
+    void forgetImages();
     void applyClip();
     void dropUnused();
     void keepScaledCopiesInBudget();
@@ -147,6 +148,7 @@ class SdlRenderer : public Renderer {
     bool clipped_ = false;
     SDL_Rect clipPixels_{0, 0, 0, 0};
     uint64_t frame_ = 0;
+    uint64_t filesGeneration_ = 0;  // FileUtils' generation the decoded images belong to
     uint64_t lastId_ = 0;
     float scaleX_ = 0, scaleY_ = 0;  // the frame scale the scaled copies were made for
     SDL_Texture* lastTarget_ = nullptr;
