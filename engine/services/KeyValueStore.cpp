@@ -188,19 +188,6 @@ void KeyValueStore::close() {
     lastFlushFailed_ = false;
 }
 
-bool KeyValueStore::flush() {
-    if (openTransactions_ > 0) return true;
-    return commit();
-}
-
-KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(store) {
-    ++store_.openTransactions_;
-}
-
-KeyValueStore::Transaction::~Transaction() {
-    if (--store_.openTransactions_ == 0) store_.commit();
-}
-
 bool KeyValueStore::commit() {
     if (dirty_.empty()) return true;
     if (!db_ && !reattach()) return false;

@@ -1,5 +1,6 @@
-// The typed values of the store, read from and changed in its in-memory copy; the file behind it
-// (KeyValueStore.cpp natively, the browser's storage in the web build) loads and commits them.
+// The typed values of the store, read from and changed in its in-memory copy, and when they are
+// committed; the file behind it (KeyValueStore.cpp natively, the browser's storage in the web build)
+// loads and commits them.
 #include "engine/services/KeyValueStore.h"
 
 #include <algorithm>
@@ -70,6 +71,19 @@ std::vector<KeyValueStore::Item> KeyValueStore::items() {
     }
     std::sort(out.begin(), out.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
     return out;
+}
+
+bool KeyValueStore::flush() {
+    if (openTransactions_ > 0) return true;
+    return commit();
+}
+
+KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(store) {
+    ++store_.openTransactions_;
+}
+
+KeyValueStore::Transaction::~Transaction() {
+    if (--store_.openTransactions_ == 0) store_.commit();
 }
 
 }  // namespace vl

@@ -127,7 +127,7 @@ bool KeyValueStore::open(const std::string& path) {
 }
 
 void KeyValueStore::close() {
-    if (!dirty_.empty()) flush();
+    if (!dirty_.empty()) commit();
     entries_.clear();
     dirty_.clear();
     path_.clear();
@@ -136,7 +136,7 @@ void KeyValueStore::close() {
     lastFlushFailed_ = false;
 }
 
-bool KeyValueStore::flush() {
+bool KeyValueStore::commit() {
     if (dirty_.empty()) return true;
     if (path_.empty()) return false;
     picojson::object items;
