@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/SdlWebViewPage.h"
+#include "engine/backend/webkit/SdlWebViewPage.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "engine/backend/sdl/SdlRenderer.h"
-#include "engine/backend/sdl/SdlWebViewHost.h"
+#include "engine/backend/webkit/SdlWebViewHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 
