@@ -68,6 +68,12 @@ void Director::popScene() {
     requestSwitch(stack_.back().get());
 }
 
+bool Director::popScene(Scene& self) {
+    if (stack_.empty() || stack_.back().get() != &self) return false;
+    popScene();
+    return true;
+}
+
 void Director::requestSwitch(Scene* next) {
     // Whether the leaving scene stays below depends on the whole sequence of requests in this
     // frame, so it is decided when the switch is applied.

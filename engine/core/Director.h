@@ -50,6 +50,11 @@ class Director {
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
     void popScene();
+    // A screen leaving by itself: pops `self` only while it is the top of the stack, and answers
+    // whether it did. A second way out taken in the same frame, or one taken after the screen
+    // pushed another one over itself, is refused, so a screen never pops the one below or above
+    // it; nothing is remembered, so once on top again it can leave.
+    bool popScene(Scene& self);
     // The scene on screen (until a pending switch takes effect).
     Scene* getRunningScene() const { return running_.get(); }
     size_t getSceneStackSize() const { return stack_.size(); }

@@ -98,16 +98,26 @@ float Font::advance(char32_t previous, char32_t c, float pixelSize) {
 Font::Bitmap Font::rasterLine(const std::u32string& text, float pixelSize) {
     Bitmap out;
     if (text.empty() || !selectSize(pixelSize)) return out;
-    // Pen positions first, from the same advances the label measured the line with.
+    auto tooLarge = [&out] {
+        out = Bitmap();
+        out.tooLarge = true;
+        return out;
+    };
+    const float height = std::ceil(lineHeight(pixelSize));
+    if (text.size() > kMaxLineCharacters || !(height <= float(kMaxLineHeight))) return tooLarge();
+    // Pen positions first, from the same advances the label measured the line with; a line that
+    // outgrows the bound stops here, before any glyph is rendered.
     std::vector<float> pens;
+    pens.reserve(text.size());
     float pen = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         pens.push_back(pen);
         pen += advance(i ? text[i - 1] : 0, text[i], pixelSize);
+        if (!(pen <= float(kMaxLineWidth))) return tooLarge();
     }
     FT_Face face = face_->face;
     const int baseline = int(std::lround(ascender(pixelSize)));
-    out.height = int(std::ceil(lineHeight(pixelSize)));
+    out.height = int(height);
     out.width = int(std::ceil(pen));
     struct Placed {
         int x, top;
@@ -125,6 +135,10 @@ Font::Bitmap Font::rasterLine(const std::u32string& text, float pixelSize) {
         if (FT_Get_Glyph(slot, &copy) != 0) continue;
         glyphs.push_back(copy);
         placed.push_back({x, baseline - slot->bitmap_top, reinterpret_cast<FT_BitmapGlyph>(copy)->bitmap});
+    }
+    if (out.width > kMaxLineWidth) {  // ink past the last advance
+        for (FT_Glyph g : glyphs) FT_Done_Glyph(g);
+        return tooLarge();
     }
     out.coverage.assign(size_t(out.width) * size_t(out.height), 0);
     for (const Placed& g : placed) {

@@ -4,6 +4,7 @@
 // requested pixel size. A backend draws a line with rasterLine(), which places every glyph at the
 // advances measured here, so what a label measured is what is drawn.
 // Fonts are opened once per path and kept for the run. Main thread only.
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,10 +28,18 @@ class Font {
     // Advance of `c` after `previous` (0 at a line start), kerning included.
     float advance(char32_t previous, char32_t c, float pixelSize);
 
+    // The largest line rasterLine() draws: a texture this wide is one every renderer takes, and far
+    // wider than any screen; the character bound covers glyphs with no advance.
+    static constexpr int kMaxLineWidth = 16384;
+    static constexpr int kMaxLineHeight = 2048;
+    static constexpr size_t kMaxLineCharacters = 8192;
+
     // One line rendered as 8-bit coverage, row 0 at the top of its line box; as wide as the line's
-    // advances (or its ink, where a glyph reaches further right), as high as lineHeight().
+    // advances (or its ink, where a glyph reaches further right), as high as lineHeight(). A line
+    // over the bounds above is not drawn at all: an empty bitmap with `tooLarge` set.
     struct Bitmap {
         int width = 0, height = 0;
+        bool tooLarge = false;
         std::vector<unsigned char> coverage;  // width * height
     };
     Bitmap rasterLine(const std::u32string& text, float pixelSize);

@@ -154,9 +154,47 @@ void WebView::onExit() {
 }
 
 void WebView::draw(Renderer&, const Affine& toWorld) {
+    const Color4B shade = PageCover::shadeOver(this);
+    if (shade.a == 255) return;  // no frame: the page is not shown
+    impl_->setShade(shade);
     const Size& s = getContentSize();
     impl_->setFrame(toWorld.applyToRect(Rect(0, 0, s.width, s.height)));
     showIfOnScreen();
+}
+
+namespace {
+
+// The covers on screen, in the order they came.
+std::vector<const PageCover*>& covers() {
+    static std::vector<const PageCover*> list;
+    return list;
+}
+
+bool isInside(const Node* node, const Node* ancestor) {
+    for (; node; node = node->getParent())
+        if (node == ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
+void PageCover::onEnter() {
+    Node::onEnter();
+    covers().push_back(this);
+}
+
+void PageCover::onExit() {
+    auto& list = covers();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    Node::onExit();
+}
+
+Color4B PageCover::shadeOver(const Node* page) {
+    Color4B strongest(0, 0, 0, 0);
+    for (const PageCover* cover : covers())
+        if (cover->isVisibleInTree() && !isInside(page, cover) && cover->shade_.a > strongest.a)
+            strongest = cover->shade_;
+    return strongest;
 }
 
 HeadlessWebView* HeadlessWebView::of(WebView* view) {

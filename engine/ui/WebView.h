@@ -33,6 +33,28 @@ class WebViewImpl {
     // Where the page goes, in world (design) units; given at every frame the node is drawn. A view
     // hidden through an invisible ancestor is not drawn: a backend hides a page that got no frame.
     virtual void setFrame(const Rect& world) = 0;
+    // Given before each frame: a colour to draw over the page (alpha 0: none), as a veil over the
+    // screen darkens the game. A shaded page takes no pointer input.
+    virtual void setShade(const Color4B&) {}
+};
+
+// A node over the whole screen that the web pages, which float above the scene as native views
+// do, must give way to: a full-screen panel, a veil. While it is on screen and visible, every page
+// outside it is drawn with its shade over it and takes no pointer input; under an opaque shade a
+// page is not shown at all.
+class PageCover : public Node {
+  public:
+    void setShade(const Color4B& shade) { shade_ = shade; }
+    const Color4B& getShade() const { return shade_; }
+    void onEnter() override;
+    void onExit() override;
+
+    // The shade over `page`: that of the most opaque cover on screen that `page` is not inside of
+    // (alpha 0 when there is none).
+    static Color4B shadeOver(const Node* page);
+
+  private:
+    Color4B shade_;
 };
 
 class WebView : public Node {
@@ -116,6 +138,7 @@ class HeadlessWebView : public WebViewImpl {
     void setScrollEnabled(bool enabled) override { scrollEnabled = enabled; }
     void setVisible(bool v) override { visible = v; }
     void setFrame(const Rect& world) override { frame = world; }
+    void setShade(const Color4B& c) override { shade = c; }
 
     // The page finished or failed loading `url`.
     void simulateFinishLoading(const std::string& url);
@@ -127,6 +150,7 @@ class HeadlessWebView : public WebViewImpl {
     int reloads = 0, stops = 0;
     bool scalesPageToFit = false, scrollEnabled = true, visible = false;
     Rect frame;
+    Color4B shade = Color4B(0, 0, 0, 0);
 
   private:
     WebView* owner_;

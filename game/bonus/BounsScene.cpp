@@ -67,9 +67,9 @@ void BounsScene::registerBackKey() {
 }
 
 vl::Button* BounsScene::createSceneEndButton() {
-    vl::Button* button = ScreenLook::createHomeButton([](vl::Ref*) {
-        SoundManager::getInstance()->playSE(SoundManager::ButtonBackSE, kButtonVolume);
-        vl::Director::getInstance()->popScene();
+    vl::Button* button = ScreenLook::createHomeButton([this](vl::Ref*) {
+        if (vl::Director::getInstance()->popScene(*this))
+            SoundManager::getInstance()->playSE(SoundManager::ButtonBackSE, kButtonVolume);
     });
     button->setTouchEnabled(true);
     button->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
@@ -189,7 +189,7 @@ void BounsScene::update(float /*dt*/) {
 
 void BounsScene::closeOnOK(DialogResult result) {
     if (result != DialogResult::OK) return;
-    if (vl::Director::getInstance()->getRunningScene() == this) vl::Director::getInstance()->popScene();
+    vl::Director::getInstance()->popScene(*this);
 }
 
 void BounsScene::onKeyReleased(vl::KeyCode code, vl::Event*) {
@@ -198,5 +198,5 @@ void BounsScene::onKeyReleased(vl::KeyCode code, vl::Event*) {
         removeChildByName(CustomDialog::kDialogName, true);
         return;
     }
-    vl::Director::getInstance()->popScene();
+    vl::Director::getInstance()->popScene(*this);
 }

@@ -29,7 +29,8 @@ void addAdRectangle(vl::Node* dialog, vl::Vec2 centre) {
 }
 
 void showEndDialog() {
-    vl::Node* dialog = openOverlay(kEndDialogName, kDimColor);
+    // A dialog, not a screen: the pages under it are dimmed as the game is, its own ad is not.
+    vl::Node* dialog = openOverlay(kEndDialogName, kDimColor, kDimColor);
     if (!dialog) return;
     const vl::Size size = overlaySize();
     addOverlayText(dialog, "アプリを終了しますか？", 36, vl::Vec2(size.width / 2, size.height * 0.7f));

@@ -4,6 +4,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/LayerColor.h"
+#include "engine/ui/WebView.h"
 #include "engine/ui/Widget.h"
 
 namespace bridge::desktop {
@@ -43,7 +44,7 @@ class PanelButton : public vl::Widget {
 
 // The phone shows these panels over the game: the back key goes to them and never to the screen
 // under them, which would otherwise close its dialog or end the game while a video plays.
-class OverlayPanel : public vl::Node {
+class OverlayPanel : public vl::PageCover {
   public:
     std::function<void()> onBack;
 };
@@ -68,13 +69,14 @@ vl::Size overlaySize() {
     return vl::Director::getInstance()->getVisibleSize();
 }
 
-vl::Node* openOverlay(const std::string& name, const vl::Color4B& background) {
+vl::Node* openOverlay(const std::string& name, const vl::Color4B& background, const vl::Color4B& pageShade) {
     vl::Scene* scene = vl::Director::getInstance()->getRunningScene();
     if (!scene) return nullptr;
     scene->removeChildByName(name, true);
     const vl::Size size = overlaySize();
     // The fill is a child: opacity passes down to children, and the text must stay opaque.
     auto* overlay = vl::make<OverlayPanel>();
+    overlay->setShade(pageShade);
     overlay->setContentSize(size);
     overlay->addChild(vl::LayerColor::create(background, size.width, size.height), -1);
     overlay->setPosition(vl::Director::getInstance()->getVisibleOrigin());

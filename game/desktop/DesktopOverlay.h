@@ -14,8 +14,11 @@ namespace bridge::desktop {
 constexpr int kOverlayZOrder = 10000;
 
 // A new panel named `name` on the running scene, filled with `background`; one already there under
-// that name is replaced. nullptr when no scene is running. It takes every key while it is up.
-vl::Node* openOverlay(const std::string& name, const vl::Color4B& background);
+// that name is replaced. nullptr when no scene is running. It takes every key while it is up. The
+// web pages outside it, which float over the scene, get `pageShade` drawn over them: by default
+// opaque, so that they are not shown at all, as a phone's full-screen screen covers them.
+vl::Node* openOverlay(const std::string& name, const vl::Color4B& background,
+                      const vl::Color4B& pageShade = vl::Color4B(0, 0, 0, 255));
 
 // Text centred at `position` (overlay coordinates, which are the visible area's).
 vl::Label* addOverlayText(vl::Node* overlay, const std::string& text, float fontSize, vl::Vec2 position);

@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/WebView.h"
 #include "game/main/MainScene.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/UserData.h"
@@ -17,6 +18,8 @@ constexpr int kFourthTap = 2;
 constexpr int kHeartEmpty = 3;
 constexpr int kEighthTap = 4;
 constexpr int kSecondChapter = 5;
+// The veil of the tutorial pictures (tools/assets/vlart/tutorials.py).
+constexpr vl::Color4B kVeilShade(28, 18, 44, 168);
 
 UserData* store() {
     return UserData::getInstance();
@@ -65,7 +68,9 @@ void Tutorial::showTutorial(vl::Node* node, int kind, const std::function<void()
     Analytics::sendEventAWS("korumi_tutorial", "tutorial_no_" + number + "_shown");
 
     const vl::Size window = vl::Director::getInstance()->getVisibleSize();
-    vl::Node* layer = vl::Node::create();
+    // The web pages float over the screen: the veil dims them as its picture dims the rest.
+    auto* layer = vl::make<vl::PageCover>();
+    layer->setShade(kVeilShade);
     layer->setContentSize(window);
     vl::Sprite* picture = vl::Sprite::create(pictureOf(kind));
     picture->setPosition(window.width / 2, window.height / 2);

@@ -33,8 +33,13 @@ bool readCount(const picojson::value& chapter, const char* key, int min, int& ou
 }
 
 bool readText(const picojson::value& chapter, const char* key, std::string& out, std::string& error) {
-    if (vl::jsonGetString(chapter, key, out)) return true;
     const std::string quoted = std::string("\"") + key + "\"";
+    if (vl::jsonGetString(chapter, key, out)) {
+        if (out.size() <= ExpTable::kMaxTextBytes) return true;
+        error = quoted + " is " + std::to_string(out.size()) + " bytes long, more than " +
+                std::to_string(ExpTable::kMaxTextBytes);
+        return false;
+    }
     error = chapter.is<picojson::object>() && chapter.contains(key) ? quoted + " must be a string"
                                                                     : "missing " + quoted;
     return false;

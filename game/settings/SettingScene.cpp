@@ -107,9 +107,7 @@ void SettingScene::buildMenu() {
 
 vl::Button* SettingScene::createSceneEndButton() {
     return ScreenLook::createHomeButton([this](vl::Ref*) {
-        if (leaving) return;
-        SoundManager::getInstance()->playSE(SoundManager::ButtonBackSE, kButtonVolume);
-        leave();
+        if (leave()) SoundManager::getInstance()->playSE(SoundManager::ButtonBackSE, kButtonVolume);
     });
 }
 
@@ -165,6 +163,7 @@ void SettingScene::showCodeDialog() {
     field->setTextColor(kWhite);
     field->setPlaceHolderColor(kWhite);
     field->setReturnKeyType(vl::ReturnKeyType::DONE);
+    field->setMaxLength(kCodeMaxCharacters);
     field->setDelegate(this);
     layer->addChild(field, 0, kCodeFieldName);
 
@@ -237,8 +236,6 @@ void SettingScene::onKeyReleased(vl::KeyCode code, vl::Event* /*event*/) {
     }
 }
 
-void SettingScene::leave() {
-    if (leaving) return;
-    leaving = true;
-    vl::Director::getInstance()->popScene();
+bool SettingScene::leave() {
+    return vl::Director::getInstance()->popScene(*this);
 }

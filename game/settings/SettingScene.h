@@ -27,6 +27,9 @@ class SettingScene : public vl::Scene, public vl::TextFieldDelegate {
     static constexpr const char* kCodeCancelName = "tag_code_cancel";
     static constexpr const char* kCodeOKName = "tag_code_ok";
     static constexpr const char* kCodeTitle = "ギフトコード入力";
+    // Far above any code we hand out; what is typed or pasted beyond it is dropped, so a pasted
+    // book never reaches the label (or the store).
+    static constexpr int kCodeMaxCharacters = 64;
     static constexpr const char* kUsedCodeText = "既に使用済のコードです";
     static constexpr const char* kWrongCodeText = "コードが間違っています";
     static constexpr int kGiftCodeCount = 5;
@@ -57,11 +60,10 @@ class SettingScene : public vl::Scene, public vl::TextFieldDelegate {
     void onKeyReleased(vl::KeyCode code, vl::Event* event);
 
   private:
-    bool leaving = false;
-
     void buildMenu();
     void showCodeDialog();
     void closeCodeDialog();
     void registerKeyListener();
-    void leave();
+    // Pops this screen while it is on top (vl::Director::popScene); answers whether it did.
+    bool leave();
 };

@@ -108,8 +108,6 @@ void WebViewScene::registerTouchSwallower() {
     dispatcher()->addTouchSwallower(this);
 }
 
-void WebViewScene::leave() {
-    if (leaving) return;
-    leaving = true;
-    vl::Director::getInstance()->popScene();
+bool WebViewScene::leave() {
+    return vl::Director::getInstance()->popScene(*this);
 }

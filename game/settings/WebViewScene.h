@@ -41,11 +41,11 @@ class WebViewScene : public vl::Scene {
     vl::RefPtr<vl::Button> backButton;
     vl::RefPtr<vl::WebView> webView;
     vl::RefPtr<vl::Label> titleLabel;
-    bool leaving = false;
 
     void buildLayout(const std::string& title, const std::string& url);
     void registerKeyListener();
     void registerTouchSwallower();
-    // Pops once: the back button and the back key in one frame must not pop the screen below too.
-    void leave();
+    // Pops this screen while it is on top (vl::Director::popScene): the back button and the back
+    // key in one frame must not pop the screen below too. Answers whether it did.
+    bool leave();
 };

@@ -54,6 +54,12 @@ bool AppInfo::createAppInfo(const std::string& document) {
                        "\"star5_review\"");
         return false;
     }
+    if (read.shareTemplate.size() > kMaxShareTemplateBytes) {
+        vl::logWarning(kLogTag, "application info ignored: \"share\" is " +
+                                    std::to_string(read.shareTemplate.size()) + " bytes long, more than " +
+                                    std::to_string(kMaxShareTemplateBytes));
+        return false;
+    }
     values() = read;
     return true;
 }

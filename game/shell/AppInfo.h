@@ -7,6 +7,9 @@
 class AppInfo {
   public:
     static constexpr const char* kAppInfoPath = "/velinora/and/appinfo.json";
+    // The share text is one short post; a longer template (megabytes from a broken or hostile
+    // server) refuses the document.
+    static constexpr size_t kMaxShareTemplateBytes = 1024;
 
     virtual ~AppInfo() = default;
 
@@ -18,8 +21,8 @@ class AppInfo {
     static void loadAppInfo(const std::string& url, const std::function<void()>& callback);
 
     // An empty document clears both values. A document that is not an object, or lacks or mistypes
-    // "share" (string) or "star5_review" (boolean), keeps the previous values, logs one line and
-    // answers false.
+    // "share" (string, at most kMaxShareTemplateBytes) or "star5_review" (boolean), keeps the
+    // previous values, logs one line and answers false.
     static bool createAppInfo(const std::string& document);
 
     static bool isStar5Review();

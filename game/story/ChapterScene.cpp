@@ -99,7 +99,7 @@ void ChapterScene::registerBackKey() {
 }
 
 void ChapterScene::onKeyReleased(vl::KeyCode code, vl::Event*) {
-    if (code == vl::KeyCode::Back && inputEnabled) vl::Director::getInstance()->popScene();
+    if (code == vl::KeyCode::Back && inputEnabled) vl::Director::getInstance()->popScene(*this);
 }
 
 void ChapterScene::buildLayout() {
@@ -128,9 +128,8 @@ vl::Button* ChapterScene::createPreNextButton(bool previous, const std::function
 
 vl::Button* ChapterScene::createSceneEndButton() {
     return ScreenLook::createHomeButton([this](vl::Ref*) {
-        if (!inputEnabled) return;
+        if (!inputEnabled || !vl::Director::getInstance()->popScene(*this)) return;
         SoundManager::getInstance()->playSE(SoundManager::ButtonBackSE, kButtonVolume);
-        vl::Director::getInstance()->popScene();
     });
 }
 
@@ -232,8 +231,8 @@ void ChapterScene::releaseAnimation(int chapter) {
 }
 
 void ChapterScene::playLevelUpCallback(vl::AnimPlayer*) {
-    vl::Director::getInstance()->popScene();
-    openStory(ExpManager::getInstance()->getCurrentChapter(), 1);
+    if (vl::Director::getInstance()->popScene(*this))
+        openStory(ExpManager::getInstance()->getCurrentChapter(), 1);
 }
 
 void ChapterScene::openStory(int chapter, int story) {

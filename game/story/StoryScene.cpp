@@ -176,13 +176,11 @@ void StoryScene::onEnter() {
 }
 
 void StoryScene::leave() {
-    if (leaving_) return;
-    leaving_ = true;
+    if (!vl::Director::getInstance()->popScene(*this)) return;
     unschedule(kTypingKey);
     // Leaving in the middle of a movie or on the last picture: the banner and the music come back.
     showAd();
     resumeMusic();
-    vl::Director::getInstance()->popScene();
 }
 
 void StoryScene::hideAd() {

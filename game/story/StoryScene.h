@@ -119,14 +119,14 @@ class StoryScene : public vl::Scene {
     vl::RefPtr<vl::Button> backButton;
 
     int chapter_ = 0;
-    bool leaving_ = false;
     bool movieEnding_ = false;
     // Whether this scene hid the banner or paused the music and owes the undoing.
     bool adHidden_ = false;
     bool musicPaused_ = false;
 
     bool isLastSinario() const { return sinarioCount + 1 >= static_cast<int>(sinarioList.size()); }
-    // Pops the scene once, however many ways ask for it in one frame.
+    // Pops the scene while it is on top (vl::Director::popScene), once however many ways ask for
+    // it in one frame; the banner and the music come back with it.
     void leave();
     void hideAd();
     void showAd();

@@ -268,6 +268,26 @@ TEST_F(BonusScreenTest, AMovieReportedAfterTheScreenLeftStillGrantsItsReward) {
     EXPECT_GT(HPManager::getInstance()->getCurrentHP(), 0);
 }
 
+TEST_F(BonusScreenTest, TwoWaysOutInOneFrameLeaveOnlyTheScreen) {
+    // the first way out, taken in the same frame as the back key
+    const char* const ways[] = {"home button", "OK of a reward message"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        open();
+        if (std::string(way) == "home button") {
+            harness_->tap(screen_->getChildByName(BounsScene::kBackButtonName));
+        } else {
+            screen_->setReturnStatus(BounsScene::kReturnThirdGranted);
+            harness_->frame();
+            press(CustomDialog::kOKButtonName);
+        }
+        harness_->back();
+        harness_->frame();
+        EXPECT_EQ(vl::Director::getInstance()->getRunningScene(), scene_);
+        EXPECT_FALSE(vl::Director::getInstance()->isEnding()) << "the screen below stays";
+    }
+}
+
 TEST_F(BonusScreenTest, TheBackButtonLeavesWithItsSound) {
     open();
     harness_->tap(screen_->getChildByName(BounsScene::kBackButtonName));

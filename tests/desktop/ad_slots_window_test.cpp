@@ -1,9 +1,11 @@
-// The main screen's ad slots in the real window, off-screen with real pages on the test's Xvfb
-// display (a page takes the mouse over it), at the two shapes of phone the game meets: every ad
-// lies inside the window, none overlaps the tap button, and the mouse on the tap button's edges taps
-// it.
+// The main screen's ad pages in the real window. With real pages on the test's Xvfb display (a
+// page takes the mouse over it), at the two shapes of phone the game meets: every ad lies inside the
+// window, none overlaps the tap button, and the mouse on the tap button's edges taps it. Off-screen
+// (a page is a panel): the phone's own full-screen screens hide the pages, which float over the
+// scene, and the tutorial's veil dims them.
 #include <clocale>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,16 @@
 #include "app/velinora/VelinoraApp.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/services/KeyValueStore.h"
+#include "game/ads/AdInterstitial.h"
 #include "game/ads/AdWebView.h"
+#include "game/bonus/ShareUtils.h"
+#include "game/desktop/DesktopAdModules.h"
+#include "game/desktop/DesktopOverlay.h"
+#include "game/desktop/DesktopStandIns.h"
+#include "game/desktop/DesktopVideoAd.h"
+#include "game/main/MainMenuFlow.h"
 #include "game/main/MainScene.h"
+#include "game/main/Tutorial.h"
 #include "game/rules/ExpManager.h"
 #include "game/shell/GameState.h"
 #include "game/shell/UserData.h"
@@ -104,6 +114,91 @@ TEST(DesktopAdSlots, EveryMainScreenAdLiesInsideTheWindowAndLeavesTheTapButtonIt
         resetGameState();
         vl::KeyValueStore::getInstance().close();
     }
+}
+
+// The colour of the off-screen page panel's border (engine/backend/sdl/SdlWebView.cpp), probed on
+// the banner's top border.
+const vl::Color4B kPanelBorder(90, 90, 110, 255);
+
+bool panelBorderShows(SDL_Surface* frame, MainScene* main) {
+    const vl::Rect banner = main->getChildByName(MainMenuFlow::kBannerName)->getBoundingBox();
+    const vl::Color4B c = pixelAt(frame, worldToFrame(vl::Vec2(banner.getMidX(), banner.getMaxY() - 2)));
+    return std::abs(c.r - kPanelBorder.r) < 8 && std::abs(c.g - kPanelBorder.g) < 8 &&
+           std::abs(c.b - kPanelBorder.b) < 8;
+}
+
+TEST(DesktopAdSlots, ThePhonesOwnScreensHideThePagesAndTheTutorialVeilDimsThem) {
+    unsetenv("VELINORA_SERVER_BASE");
+    TempDir dir;
+    {
+        vl::KeyValueStore& store = vl::KeyValueStore::getInstance();
+        ASSERT_TRUE(store.open(dir.file("data") + "/velinora.db"));
+        UserData::getInstance()->setPrologueReadedFlag(true);  // the first tutorial is next
+        store.close();
+    }
+    desktop::DesktopOptions options;
+    options.dataDir = dir.file("data");
+
+    auto script = [](desktop::OffscreenRun& run) {
+        vl::SdlBackend& window = run.backend();
+        MainScene* main = runUntilOnTop<MainScene>(run, kMainScreenDeadline);
+        [&] {
+            ASSERT_NE(main, nullptr) << "no main screen within " << kMainScreenDeadline << " s";
+            run.runFor(0.5);
+            ASSERT_NE(main->getChildByName(Tutorial::kLayerName), nullptr);
+            SDL_Surface* frame = window.captureFrame();
+            EXPECT_FALSE(panelBorderShows(frame, main)) << "the veil dims the banner";
+            SDL_FreeSurface(frame);
+            run.runFor(0.6);
+            clickOn(window, main->getTapSprite());
+            run.runFor(0.2);
+            ASSERT_EQ(main->getChildByName(Tutorial::kLayerName), nullptr);
+            frame = window.captureFrame();
+            ASSERT_TRUE(panelBorderShows(frame, main)) << "the banner in full, with nothing over it";
+            SDL_FreeSurface(frame);
+
+            // screen                         how it opens
+            struct Screen {
+                const char* name;
+                std::function<void()> open;
+            } screens[] = {
+                {"video",
+                 [] {
+                     bridge::desktop::playVideoAd(
+                         "unity", [] {}, [] {});
+                 }},
+                {kDesktopInterstitialName, [] { AdInterstitial::getInstance()->showInterstitialAd(); }},
+                {bridge::desktop::kShareSheetName,
+                 [&] {
+                     ShareUtils::showShareDialog(main, [](IncentiveResult) {});
+                     run.runFor(0.3);
+                     clickOn(window, main->getChildByName(ShareUtils::kDialogName)
+                                         ->getChildByName(ShareUtils::kTwitterButtonName));
+                 }},
+            };
+            for (const Screen& screen : screens) {
+                SCOPED_TRACE(screen.name);
+                screen.open();
+                run.runFor(0.3);
+                vl::Node* top = nullptr;
+                for (vl::Node* child : main->getParent()->getChildren())
+                    if (child->getLocalZOrder() >= bridge::desktop::kOverlayZOrder) top = child;
+                ASSERT_NE(top, nullptr) << "the stand-in is up";
+                frame = window.captureFrame();
+                EXPECT_FALSE(panelBorderShows(frame, main)) << "no page over the phone's own screen";
+                SDL_FreeSurface(frame);
+                bridge::desktop::closeOverlay(top);
+                main->removeChildByName(ShareUtils::kDialogName);
+                run.runFor(0.3);
+            }
+        }();
+        return 0;
+    };
+    EXPECT_EQ(desktop::runDesktop(options, desktop::makeVelinoraApp, desktop::defaultAssetsDir(),
+                                  desktop::defaultServerDir(), script),
+              0);
+    resetGameState();
+    vl::KeyValueStore::getInstance().close();
 }
 
 }  // namespace

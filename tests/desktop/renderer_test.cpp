@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/backend/headless/RecordingRenderer.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Label.h"
 #include "tests/desktop/DesktopFixture.h"
 
@@ -280,6 +281,40 @@ TEST(SdlRenderer, UnderscoresAreDrawnInsideTheLineBoxTheLabelMeasured) {
         // The ink reaches to where the label measured the line to end.
         EXPECT_NEAR(float(inkRight + 1), box.getMaxX(), 2.0f) << sizes[i];
     }
+    SDL_FreeSurface(frame);
+}
+
+// A line far wider than any texture (a served title of megabytes once reached a label): nothing is
+// drawn for it, one warning says so however many frames show it, and the rest of the frame is drawn.
+TEST(SdlRenderer, ALineTooLargeToDrawIsSkippedAndReportedOnce) {
+    auto backend = offscreenBackend(vl::Size(640, 1136));
+    ASSERT_TRUE(backend->ok()) << backend->error();
+    std::string wide;
+    for (int i = 0; i < 100000; ++i) wide += "あ";
+    auto* scene = vl::Scene::create();
+    auto* huge = vl::Label::createWithTTF(wide, kFont, 30);
+    huge->setAnchorPoint(Vec2(0, 0));
+    huge->setPosition(Vec2(0, 600));
+    scene->addChild(huge);
+    auto* shown = vl::Label::createWithTTF("___", kFont, 40);
+    shown->setAnchorPoint(Vec2(0, 0));
+    shown->setPosition(Vec2(100, 100));
+    scene->addChild(shown);
+    vl::Director::getInstance()->runWithScene(scene);
+    vl::ScopedLogCapture log;
+    for (int i = 0; i < 5; ++i) {
+        huge->setPosition(Vec2(float(-i), 600));  // moved, so every frame draws it again
+        backend->frame();
+    }
+    EXPECT_EQ(log.count(), 1) << log.text();
+    EXPECT_NE(log.text().find("too large to draw"), std::string::npos) << log.text();
+    EXPECT_LT(log.text().size(), 300u);
+    SDL_Surface* frame = backend->captureFrame();
+    ASSERT_NE(frame, nullptr);
+    int ink = 0;
+    for (int px = 100; px < 200; ++px)
+        for (int py = 950; py < 1036; ++py) ink += pixelAt(frame, Vec2(float(px), float(py))).r > 128;
+    EXPECT_GT(ink, 0) << "the line that fits is drawn";
     SDL_FreeSurface(frame);
 }
 

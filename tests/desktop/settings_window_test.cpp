@@ -3,6 +3,8 @@
 // input, and the staff roll in the web page screen, each opened with the mouse. With
 // VELINORA_SHOTS_DIR set the three pictures are kept there (the README's pictures come from
 // `VELINORA_SHOTS_DIR=docs`).
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,6 +31,12 @@ void pushText(const char* text) {
     e.type = SDL_TEXTINPUT;
     std::strncpy(e.text.text, text, sizeof e.text.text - 1);
     SDL_PushEvent(&e);
+}
+
+long peakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 vl::Scene* onTop() {
@@ -102,6 +110,13 @@ TEST(DesktopSettings, SettingsGiftCodeAndStaffRollAreDrawnAndAnswerTheMouse) {
             run.runFor(0.2);
             EXPECT_EQ(field->getString(), "VELINORA-2026");
             EXPECT_TRUE(window.writeScreenshot(shots + "/gift_code_dialog.png"));
+            // A paste of 4 MB: the field keeps what fits its bound and the window goes on drawing.
+            const std::string pasted(4u << 20, 'P');
+            field->insertText(pasted);
+            run.runFor(0.2);
+            EXPECT_EQ(field->getString(),
+                      "VELINORA-2026" + pasted.substr(0, SettingScene::kCodeMaxCharacters - 13));
+            ::testing::Test::RecordProperty("peak_rss_kb_after_paste", std::to_string(peakRssKb()));
 
             clickOn(window, dialog->getChildByName(SettingScene::kCodeOKName));
             run.runFor(0.2);

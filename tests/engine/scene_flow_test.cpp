@@ -144,6 +144,39 @@ TEST(SceneStack, PopThenPushInOneHandlerReplacesTheTopOnly) {
     EXPECT_EQ(main->enters, 2);
 }
 
+// A screen with two ways out taken in one frame, or one taken after it pushed another screen,
+// must not pop what lies below or above it.
+TEST(SceneStack, AScenePopsItselfOnlyOnceAndOnlyWhileOnTop) {
+    vltest::Harness h;
+    Director* d = Director::getInstance();
+    d->setView(vl::View::createDesktop("test"));
+    auto* main = makeScene("main");
+    auto* bonus = makeScene("bonus");
+    auto* page = makeScene("page");
+    vl::RefPtr<CountingScene> k1(main), k2(bonus), k3(page);
+    d->runWithScene(main);
+    d->pushScene(bonus);
+    h.frame();
+
+    EXPECT_TRUE(d->popScene(*bonus));
+    EXPECT_FALSE(d->popScene(*bonus)) << "a second way out in the same frame";
+    h.frame();
+    EXPECT_EQ(d->getSceneStackSize(), 1u);
+    EXPECT_FALSE(d->isEnding());
+
+    d->pushScene(bonus);
+    h.frame();
+    d->pushScene(page);
+    EXPECT_FALSE(d->popScene(*bonus)) << "covered by the page it just pushed";
+    h.frame();
+    EXPECT_EQ(d->getRunningScene(), page);
+    EXPECT_TRUE(d->popScene(*page));
+    h.frame();
+    EXPECT_TRUE(d->popScene(*bonus)) << "on top again: nothing left over from the refusal";
+    h.frame();
+    EXPECT_EQ(d->getRunningScene(), main);
+}
+
 TEST(SceneStack, PoppingTheLastSceneEndsTheRun) {
     vltest::Harness h;
     Director* d = Director::getInstance();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/ScriptedHttpTransport.h"
 #include "game/rules/ExpManager.h"
@@ -214,6 +215,14 @@ std::vector<Malformed> malformedTables() {
         {"heart_zero_v2", withChapter3(chapterObject({1000, 4, 0}, 3, true)), true},
         {"exp_too_big",
          withChapter3("{\"exp\": 1e20, \"separate\": 4, \"chapter_text\": \"a\", \"title\": \"b\"}"), false},
+        {"title_of_4_mb",
+         withChapter3("{\"exp\": 4, \"separate\": 4, \"chapter_text\": \"a\", \"title\": \"" +
+                      std::string(4u << 20, 'T') + "\"}"),
+         false},
+        {"text_over_its_bound",
+         withChapter3("{\"exp\": 4, \"separate\": 4, \"chapter_text\": \"" +
+                      std::string(ExpTable::kMaxTextBytes + 1, 'a') + "\", \"title\": \"b\"}"),
+         false},
         {"number_overflows_parser",
          withChapter3("{\"exp\": 1e999, \"separate\": 4, \"chapter_text\": \"a\", "
                       "\"title\": \"b\"}"),
@@ -254,6 +263,23 @@ TEST_P(MalformedTableTest, FallsBackToTheCacheThenTheBuiltInTableReportsFailureA
     exp()->reset();
     EXPECT_EQ(load(0, "", true), nullptr);
     EXPECT_EQ(exp()->getChapterExp(9), 1000);
+}
+
+// The bound is the longest text shown; one the server sends at the bound is read as it is, and one
+// over it costs one short log line.
+TEST_F(ExpRulesTest, ATextOrTitleAtItsBoundIsReadAndOneOverItRefusesTheDocumentInOneLine) {
+    const std::string longest(ExpTable::kMaxTextBytes, 'x');
+    std::vector<std::string> chapters;
+    for (int i = 0; i < 10; ++i)
+        chapters.push_back("{\"exp\": 100, \"separate\": 1, \"chapter_text\": \"" + longest +
+                           "\", \"title\": \"" + longest + (i == 9 ? "y" : "") + "\"}");
+    vl::ScopedLogCapture log;
+    EXPECT_EQ(load(200, vltest::documentOf(chapters)), nullptr);
+    EXPECT_EQ(log.count(), 1);
+    EXPECT_LT(log.text().size(), 200u) << log.text();
+    chapters[9] = chapters[8];
+    EXPECT_EQ(load(200, vltest::documentOf(chapters)), exp());
+    EXPECT_EQ(exp()->getTitle(9), longest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, MalformedTableTest, ::testing::ValuesIn(malformedTables()),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/services/FileUtils.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/WebView.h"
 #include "game/ads/AdManager.h"
 #include "game/bonus/Bonus.h"
@@ -81,6 +82,25 @@ TEST_F(SettingSceneTest, GiftCodesAreJudgedExactlyAndRedeemOnce) {
         EXPECT_EQ(message(), nullptr);
     }
     EXPECT_EQ(store->getGiftCodeInputCode(), " " + codes[0]);
+}
+
+// A pasted book: the field keeps the first characters up to its bound and the code is judged on them.
+TEST_F(SettingSceneTest, APastedCodeOfMegabytesStopsAtTheFieldsBound) {
+    std::string book;
+    for (int i = 0; i < (4 << 20) / 3; ++i) book += "あ";
+    openSettings();
+    h().tap(menuButton(SettingScene::kGiftCodeButtonName));
+    const std::string dialog = SettingScene::kCodeDialogName;
+    auto* field = dynamic_cast<vl::TextField*>(h().find(dialog + "/" + SettingScene::kCodeFieldName));
+    ASSERT_NE(field, nullptr);
+    h().tap(field);
+    field->insertText(book);
+    field->insertText(book);
+    h().frame();
+    EXPECT_EQ(field->getString(), book.substr(0, 3 * SettingScene::kCodeMaxCharacters));
+    h().tap(h().find(dialog + "/" + SettingScene::kCodeOKName));
+    h().frame();
+    EXPECT_EQ(messageText(), SettingScene::kWrongCodeText);
 }
 
 // A settings file that lacks codes must not let an empty field redeem anything.
@@ -221,6 +241,28 @@ TEST_F(SettingSceneTest, StaffRollOpensTheConfiguredPageAndComesBack) {
     h().back();
     h().frame();
     EXPECT_EQ(settings(), scene);
+}
+
+// The staff roll opened in the same frame as a way out: the page stays, and the screen can still
+// be left afterwards, by the home button as by the back key.
+TEST_F(SettingSceneTest, AWayOutInTheFrameTheStaffRollOpensLeavesTheScreenUsable) {
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "back key" : "home button");
+        SettingScene* scene = openSettings();
+        h().tap(menuButton(SettingScene::kStaffRollButtonName));
+        h().back();
+        h().frame();
+        ASSERT_NE(webPage(), nullptr) << "the page just pushed stays";
+        h().back();
+        h().frame();
+        ASSERT_EQ(settings(), scene);
+        if (byKey)
+            h().back();
+        else
+            h().tap(scene->getChildByName(SettingScene::kHomeButtonName));
+        h().frame();
+        EXPECT_EQ(h().scene(), below);
+    }
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST_F(AppInfoTest, ReadsBothValuesAndIgnoresOthers) {
 }
 
 TEST_F(AppInfoTest, UnusableDocumentKeepsThePreviousValues) {
-    const char* unusable[] = {
+    const std::string huge = "{\"share\":\"" + std::string(4u << 20, 's') + "\",\"star5_review\":false}";
+    const std::string unusable[] = {
         "not json",
         R"({"share":"x",)",
         R"(["share","star5_review"])",
@@ -61,13 +62,18 @@ TEST_F(AppInfoTest, UnusableDocumentKeepsThePreviousValues) {
         // A whole document followed by what a proxy or a captive portal appends.
         "{\"share\":\"other\",\"star5_review\":false}\n<html><body>Sign in</body></html>",
         R"({"share":"other","star5_review":false}{"share":"again"})",
+        // A share text no post could hold.
+        huge,
+        "{\"share\":\"" + std::string(AppInfo::kMaxShareTemplateBytes + 1, 's') +
+            "\",\"star5_review\":false}",
     };
-    for (const char* text : unusable) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : unusable) {
+        SCOPED_TRACE(text.substr(0, 80));
         ASSERT_TRUE(AppInfo::createAppInfo(R"({"share":"%d-%d","star5_review":true})"));
         vl::ScopedLogCapture log;
         EXPECT_FALSE(AppInfo::createAppInfo(text));
-        EXPECT_EQ(log.count(), 1) << log.text();
+        EXPECT_EQ(log.count(), 1) << log.text().substr(0, 300);
+        EXPECT_LT(log.text().size(), 300u);
         EXPECT_EQ(AppInfo::getShareTemplate(), "%d-%d");
         EXPECT_TRUE(AppInfo::isStar5Review());
     }

@@ -82,7 +82,8 @@ void mirror(SDL_Surface* surface, int flip) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : texts_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
     dropScaledCopies();
     for (auto& [path, image] : images_) {
         if (image.texture) SDL_DestroyTexture(image.texture);
@@ -121,7 +122,7 @@ void SdlRenderer::endFrame() {
 void SdlRenderer::dropUnused() {
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = texts_.erase(it);
         } else {
             ++it;
@@ -445,20 +446,28 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& fontPath, in
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
-        return &it->second;
+        return it->second.texture ? &it->second : nullptr;
     }
     // Rendered white so one texture serves every colour and opacity.
-    SDL_Surface* surface = renderTextLine(fontPath, pixelSize, line);
-    if (!surface) return nullptr;
+    bool tooLarge = false;
+    SDL_Surface* surface = renderTextLine(fontPath, pixelSize, line, &tooLarge);
     TextEntry entry;
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    entry.id = nextId();
-    entry.width = surface->w;
-    entry.height = surface->h;
     entry.lastUsed = frame_;
-    SDL_FreeSurface(surface);
-    if (!entry.texture) return nullptr;
-    return &(texts_[key] = entry);
+    if (surface) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        entry.id = nextId();
+        entry.width = surface->w;
+        entry.height = surface->h;
+        tooLarge = tooLarge || !entry.texture;
+        SDL_FreeSurface(surface);
+    }
+    // A line that cannot be shown is remembered as such, so it is not rasterised again every frame.
+    if (tooLarge)
+        logWarning("sdl", "a line of " + std::to_string(line.size()) + " bytes at " +
+                              std::to_string(pixelSize) +
+                              " px is too large to draw; nothing drawn for it: " + logExcerpt(line));
+    TextEntry& kept = texts_[key] = entry;
+    return kept.texture ? &kept : nullptr;
 }
 
 void SdlRenderer::drawText(const std::string& fontPath, float pixelSize, const std::string& utf8Line,

@@ -59,12 +59,14 @@ void SdlWebView::drawOver(SdlRenderer& renderer) {
                 frame_.size.height - 2 * kBorder);
     if (inside.size.width <= 0 || inside.size.height <= 0) return;
     renderer.drawSolid(Affine::identity(), inside, Color4B(250, 250, 252, 255));
-    if (font_.empty() || shown_.empty()) return;
-    renderer.pushClip(inside);
-    Rect line(inside.getMinX() + 8, inside.getMaxY() - 8 - kTextSize * 1.4f, inside.size.width - 16,
-              kTextSize * 1.4f);
-    renderer.drawText(font_, kTextSize, shown_, Affine::identity(), line, Color4B(40, 40, 60, 255));
-    renderer.popClip();
+    if (!font_.empty() && !shown_.empty()) {
+        renderer.pushClip(inside);
+        Rect line(inside.getMinX() + 8, inside.getMaxY() - 8 - kTextSize * 1.4f, inside.size.width - 16,
+                  kTextSize * 1.4f);
+        renderer.drawText(font_, kTextSize, shown_, Affine::identity(), line, Color4B(40, 40, 60, 255));
+        renderer.popClip();
+    }
+    if (shade_.a > 0) renderer.drawSolid(Affine::identity(), frame_, shade_);
 }
 
 }  // namespace vl

@@ -23,6 +23,7 @@ class SdlWebView : public WebViewImpl, public SdlOverlay {
     void setScrollEnabled(bool) override {}
     void setVisible(bool visible) override { visible_ = visible; }
     void setFrame(const Rect& world) override;
+    void setShade(const Color4B& shade) override { shade_ = shade; }
     void drawOver(SdlRenderer& renderer) override;
 
     const std::string& shownText() const { return shown_; }
@@ -35,6 +36,7 @@ class SdlWebView : public WebViewImpl, public SdlOverlay {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::string shown_, font_;
     Rect frame_;
+    Color4B shade_ = Color4B(0, 0, 0, 0);
     bool visible_ = false, framed_ = false;
 };
 

@@ -475,7 +475,7 @@ bool SdlWebPage::settled() const {
 }
 
 bool SdlWebPage::shownAt(Vec2 p) const {
-    return shown_ && p.x >= pixels_.x && p.y >= pixels_.y && p.x < pixels_.x + pixels_.w &&
+    return shown_ && shade_.a == 0 && p.x >= pixels_.x && p.y >= pixels_.y && p.x < pixels_.x + pixels_.w &&
            p.y < pixels_.y + pixels_.h;
 }
 
@@ -563,6 +563,7 @@ void SdlWebPage::drawOver(SdlRenderer& renderer) {
         Rect(float(pixels_.x), float(pixels_.y), float(pixels_.w), float(pixels_.h)));
     if (!contentId_) contentId_ = renderer.newContentId();
     renderer.drawTexture(texture_, contentId_, world, Color4B(255, 255, 255, 255));
+    if (shade_.a > 0) renderer.drawSolid(Affine::identity(), world, shade_);
 }
 
 void SdlWebPage::sendButton(bool pressed, Vec2 p) {

@@ -50,6 +50,7 @@ class SdlWebPage : public WebViewImpl, public SdlOverlay {
     void setScrollEnabled(bool enabled) override { scrollEnabled_ = enabled; }
     void setVisible(bool visible) override { visible_ = visible; }
     void setFrame(const Rect& world) override;
+    void setShade(const Color4B& shade) override { shade_ = shade; }
     void drawOver(SdlRenderer& renderer) override;
 
     // For the host.
@@ -117,9 +118,10 @@ class SdlWebPage : public WebViewImpl, public SdlOverlay {
     int eventsForGame_ = 0;
 
     bool visible_ = false, framed_ = false, shown_ = false, scrollEnabled_ = true;
-    Rect frame_;                   // world units, from the node
-    SDL_Rect pixels_{0, 0, 0, 0};  // frame pixels of the last draw
-    int width_ = 0, height_ = 0;   // the GTK window's size in pixels
+    Rect frame_;                           // world units, from the node
+    Color4B shade_ = Color4B(0, 0, 0, 0);  // drawn over the page, which then takes no mouse
+    SDL_Rect pixels_{0, 0, 0, 0};          // frame pixels of the last draw
+    int width_ = 0, height_ = 0;           // the GTK window's size in pixels
     float zoom_ = 0;
 
     SDL_Texture* texture_ = nullptr;
