@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/cli/CommandLine.h"
+#include "app/runtime/DataFolders.h"
 #include "app/velinora-lint/ScriptLint.h"
 #include "app/velinora-lint/TableLint.h"
 #include "engine/core/Ref.h"
@@ -27,7 +28,8 @@ const char* const kUsage =
     "Checks chapter scripts and exp tables the way the game reads them. Without SCRIPT, every\n"
     "DIR/story/chapter<N>.txt: the game has as many chapters as scripts from chapter0.txt on.\n"
     "  --assets DIR       the assets folder scripts, pictures, movies and the font are found in\n"
-    "                     (default: assets)\n"
+    "                     (default: the game's, beside the program, in ../share/velinora or\n"
+    "                     $XDG_DATA_DIRS, with the server folder found with it)\n"
     "  --server DIR       the server folder whose velinora/index_table.json (version-1 rules) and\n"
     "                     velinora/index_table2.json (version-2 rules) are checked (default: the\n"
     "                     folder \"server\" beside the assets folder, when there is one)\n"
@@ -43,7 +45,7 @@ struct TableFile {
 };
 
 struct Options {
-    std::string assets = "assets";
+    std::string assets;  // empty: the game's, found as the game finds it
     std::string server;  // empty: beside the assets, when there
     std::vector<TableFile> tables;
     std::vector<std::string> scripts;
@@ -157,6 +159,16 @@ int runLint(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (options.help) {
         out << kUsage;
         return 0;
+    }
+    if (options.assets.empty()) {
+        // The game's own data, found as the game finds it, with its server folder.
+        const runtime::DataFolders folders = runtime::findDataFolders("");
+        if (folders.assets.empty()) {
+            err << "velinora-lint: " << runtime::missingAssetsMessage(folders) << "\n";
+            return 2;
+        }
+        options.assets = folders.assets;
+        if (options.server.empty()) options.server = folders.server;
     }
     if (!fs::is_directory(options.assets)) {
         err << "velinora-lint: no assets folder " << options.assets << "\n";

@@ -34,6 +34,21 @@ bool parseSeconds(const std::string& text, double& out) {
     return true;
 }
 
+// "CHAPTER" or "CHAPTER:STORY": a chapter index from 0, a story number from 1.
+bool parseWarp(const std::string& text, int& chapter, int& story) {
+    const size_t colon = text.find(':');
+    auto number = [](const std::string& digits, int& out) {
+        if (digits.empty() || digits.size() > 4 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::stoi(digits);
+        return true;
+    };
+    story = 1;
+    if (!number(text.substr(0, colon), chapter)) return false;
+    return colon == std::string::npos || (number(text.substr(colon + 1), story) && story >= 1);
+}
+
 }  // namespace
 
 std::string desktopUsage() {
@@ -55,6 +70,11 @@ std::string desktopUsage() {
            "                        names the frame where the game no longer matches the recording\n"
            "  --real-web-pages      the off-screen run shows real web pages (needs a display, such as\n"
            "                        Xvfb's); each frame waits for the pages to load and paint\n"
+           "  --warp CHAPTER[:STORY] open the story player at that story (chapters from 0, stories from\n"
+           "                        1; default story 1) with a temporary player state, so the player's\n"
+           "                        own is untouched; leaving the story ends the run. Off-screen with\n"
+           "                        --screenshot. F5 in a story reloads its script and pictures\n"
+           "  --watch               a story reloads by itself when its script or a picture changes\n"
            "  --help                this text\n";
 }
 
@@ -83,6 +103,14 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
          }},
         cli::text("record", out.record),
         cli::text("replay", out.replay),
+        {"warp", true,
+         [&out](const std::string& value, std::string& why) {
+             out.warp = true;
+             if (parseWarp(value, out.warpChapter, out.warpStory)) return true;
+             why = "--warp wants CHAPTER or CHAPTER:STORY (a chapter from 0, a story from 1), not " + value;
+             return false;
+         }},
+        cli::flag("watch", out.watch),
     };
     if (!cli::parseOptions(args, table, nullptr, error)) return false;
     if (!out.record.empty() && !out.replay.empty()) {
@@ -91,6 +119,10 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
     }
     if (afterGiven && !out.replay.empty()) {
         error = "a replay's screenshot is taken at its end; --after does not go with --replay";
+        return false;
+    }
+    if (out.warp && (!out.record.empty() || !out.replay.empty())) {
+        error = "--warp does not go with --record or --replay";
         return false;
     }
     if (afterGiven && out.screenshot.empty()) {
