@@ -56,8 +56,14 @@ std::string desktopUsage() {
            "  --size WxH            phone frame in pixels (default 720x1280); the window is scaled to fit\n"
            "  --server-base URL     server of the remote documents (also VELINORA_SERVER_BASE); without\n"
            "                        one the bundled server/ folder is served on a loopback port\n"
-           "  --data-dir DIR        where the player state is kept (default $XDG_DATA_HOME/velinora)\n"
-           "  --log FILE            also write the log to FILE\n"
+           "  --data-dir DIR        where the player state is kept (default $XDG_DATA_HOME/velinora); one\n"
+           "                        copy of the game at a time plays on a folder\n"
+           "  --assets DIR          the assets folder (default: beside the program, then ../share/velinora,\n"
+           "                        then velinora/ under $XDG_DATA_DIRS; the server folder beside it)\n"
+           "  --log FILE            the log file (default $XDG_STATE_HOME/velinora/velinora.log, kept to a\n"
+           "                        few files of 1 MiB): every line with its time, level and source\n"
+           "  --verbose             every log line on stderr, and debug lines in the log file\n"
+           "  --quiet               only errors on stderr (by default warnings and errors)\n"
            "  --screenshot FILE.png run off-screen (no display needed) and write what the window shows\n"
            "  --after SECONDS       game time to run before the screenshot (default 0: the first frame)\n"
            "  --record FILE         write the play to FILE (every input and HTTP answer by frame, the\n"
@@ -75,11 +81,19 @@ std::string desktopUsage() {
            "                        own is untouched; leaving the story ends the run. Off-screen with\n"
            "                        --screenshot. F5 in a story reloads its script and pictures\n"
            "  --watch               a story reloads by itself when its script or a picture changes\n"
-           "  --help                this text\n";
+           "  --version             the version and build id\n"
+           "  --help                this text\n"
+           "keys in the window:\n"
+           "  mouse                 the finger; the wheel scrolls the memories and bonus screens\n"
+           "  Escape, Backspace     the back key\n"
+           "  Right, Page Down      turn the story's page (as a tap does), the next memories page\n"
+           "  Left, Page Up         the previous memories page\n"
+           "  F5                    in a story: reload its script and pictures\n"
+           "  F11                   fullscreen on and off\n";
 }
 
 bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& out, std::string& error) {
-    bool afterGiven = false;
+    bool afterGiven = false, verbose = false, quiet = false;
     const std::vector<cli::Option> table = {
         cli::flag("help", out.help, 'h'),
         cli::flag("real-web-pages", out.realWebPages),
@@ -93,6 +107,10 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
         cli::text("server-base", out.serverBase),
         cli::text("data-dir", out.dataDir),
         cli::text("log", out.logFile),
+        cli::text("assets", out.assets),
+        cli::flag("version", out.version),
+        cli::flag("verbose", verbose),
+        cli::flag("quiet", quiet),
         cli::text("screenshot", out.screenshot),
         {"after", true,
          [&out, &afterGiven](const std::string& value, std::string& why) {
@@ -113,6 +131,11 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
         cli::flag("watch", out.watch),
     };
     if (!cli::parseOptions(args, table, nullptr, error)) return false;
+    if (verbose && quiet) {
+        error = "--verbose and --quiet do not go together";
+        return false;
+    }
+    out.verbosity = verbose ? Verbosity::Verbose : quiet ? Verbosity::Quiet : Verbosity::Normal;
     if (!out.record.empty() && !out.replay.empty()) {
         error = "--record and --replay do not go together";
         return false;
