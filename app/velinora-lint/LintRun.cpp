@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/cli/CommandLine.h"
+#include "app/runtime/BuildInfo.h"
 #include "app/runtime/DataFolders.h"
 #include "app/velinora-lint/ScriptLint.h"
 #include "app/velinora-lint/TableLint.h"
@@ -35,6 +36,7 @@ const char* const kUsage =
     "                     folder \"server\" beside the assets folder, when there is one)\n"
     "  --exp-table FILE   an exp table read under the version-1 rules (instead of the server's)\n"
     "  --exp-table2 FILE  an exp table read under the version-2 rules, which need \"heart\"\n"
+    "  --version          the version and build id\n"
     "Without any table, story headers are checked against the built-in table (chapter i has i + 1\n"
     "stories). Prints each problem as file:line: message, then one summary line (\"10 scripts,\n"
     "0 problems\"). Exit status: 0 clean, 1 problems found, 2 bad usage.\n";
@@ -50,11 +52,13 @@ struct Options {
     std::vector<TableFile> tables;
     std::vector<std::string> scripts;
     bool help = false;
+    bool version = false;
 };
 
 bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error) {
     const std::vector<cli::Option> table = {
         cli::flag("help", options.help, 'h'),
+        cli::flag("version", options.version),
         cli::text("assets", options.assets),
         cli::text("server", options.server),
         {"exp-table", true,
@@ -158,6 +162,10 @@ int runLint(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     if (options.help) {
         out << kUsage;
+        return 0;
+    }
+    if (options.version) {
+        out << versionLine("velinora-lint") << "\n";
         return 0;
     }
     if (options.assets.empty()) {

@@ -19,8 +19,10 @@ struct SimOptions {
     std::string logFile;
     bool plot = false;
     bool quiet = false;
+    int jobs = 0;  // 0: one per core
     PlayerOptions player;
     bool help = false;
+    bool version = false;
 };
 
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error);

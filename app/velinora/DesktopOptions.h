@@ -19,6 +19,10 @@ struct DesktopOptions {
     std::string record;         // non-empty: write the play to this file
     std::string replay;         // non-empty: play this recording back instead of taking input
     bool realWebPages = false;  // off-screen runs show real pages too (a display is needed for them)
+    bool warp = false;          // open the story player at warpChapter's story warpStory
+    int warpChapter = 0;
+    int warpStory = 1;
+    bool watch = false;  // a story reloads by itself when its script or a picture changes
     Verbosity verbosity = Verbosity::Normal;  // what reaches stderr (and debug lines the file)
     bool help = false;
     bool version = false;

@@ -1,9 +1,12 @@
 #include "app/velinora/DesktopRunner.h"
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "app/runtime/DataFolders.h"
@@ -11,6 +14,7 @@
 #include "app/velinora/IdleWaitTransport.h"
 #include "app/velinora/Recorder.h"
 #include "app/velinora/Replayer.h"
+#include "app/velinora/WarpApp.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -18,8 +22,10 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/FolderLock.h"
 #include "engine/services/HttpClient.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/services/Settings.h"
 #include "game/shell/BuildSettings.h"
+#include "game/story/StoryScene.h"
 
 namespace desktop {
 namespace {
@@ -62,6 +68,30 @@ void configureFiles(const DesktopOptions& options, const std::string& assetsDir)
     if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
     if (files.isFileExist(kBuildSettingsFile)) loadBuildSettings();
 }
+
+// A folder under /tmp for the run, removed with what is in it at the end.
+class TemporaryFolder {
+  public:
+    bool make(std::string& error) {
+        char pattern[] = "/tmp/velinora_warp_XXXXXX";
+        if (!mkdtemp(pattern)) {
+            error = "cannot make a temporary data folder";
+            return false;
+        }
+        path_ = pattern;
+        return true;
+    }
+    ~TemporaryFolder() {
+        if (path_.empty()) return;
+        vl::KeyValueStore::getInstance().close();
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
 
 // Points "server_base" at the configured server, else at the embedded one (started here).
 void configureServer(const DesktopOptions& options, const std::string& serverDir, EmbeddedServer& server) {
@@ -117,16 +147,30 @@ std::string configuredServerBase(const DesktopOptions& options) {
     return "";
 }
 
-int runDesktop(const DesktopOptions& options, const AppFactory& makeApp, const std::string& assetsDir,
+int runDesktop(const DesktopOptions& asked, const AppFactory& givenApp, const std::string& assetsDir,
                const std::string& serverDir, const OffscreenScript& script) {
-    bool offscreen = !options.screenshot.empty() || script;
+    bool offscreen = !asked.screenshot.empty() || script;
     if (!offscreen && !displayNamed()) {
         vl::logError("desktop",
                      "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); "
                      "to run off-screen, give --screenshot FILE.png [--after SECONDS]");
         return 1;
     }
-    if (!options.replay.empty()) return runReplay(options, makeApp, assetsDir);
+    if (!asked.replay.empty()) return runReplay(asked, givenApp, assetsDir);
+    StoryScene::setWatchingFiles(asked.watch);
+    // A warp plays on a temporary player state: the player's own store is never opened.
+    DesktopOptions options = asked;
+    TemporaryFolder warpState;
+    AppFactory makeApp = givenApp;
+    if (options.warp) {
+        std::string error;
+        if (!warpState.make(error)) {
+            vl::logError("desktop", error);
+            return 1;
+        }
+        options.dataDir = warpState.path();
+        makeApp = [&options] { return makeWarpApp(options.warpChapter, options.warpStory); };
+    }
     configureFiles(options, assetsDir);
     vl::FolderLock dataLock;
     if (!lockDataFolder(dataLock)) return 1;

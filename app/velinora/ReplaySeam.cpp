@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/runtime/BuildInfo.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -22,10 +23,18 @@ std::string place(vl::Vec2 p) {
 
 }  // namespace
 
+std::string recordedBy(const Recording& recording) {
+    const std::string by =
+        recording.build.empty() ? "a build that did not record its id" : "build " + recording.build;
+    return "recorded by " + by + "; this is build " + velinoraBuildId();
+}
+
 void ReplaySeam::diverge(const std::string& what) {
     if (!divergence_.empty()) return;
     divergence_ =
         "the replay no longer matches the recording at frame " + std::to_string(frame_) + ": " + what;
+    if (recording_.build != velinoraBuildId())
+        divergence_ += " (" + recordedBy(recording_) + ", which may play differently)";
     vl::logError("replay", divergence_);
     if (backend_) backend_->requestQuit();
 }

@@ -16,6 +16,9 @@
 
 namespace desktop {
 
+// "recorded by build X; this is build Y", for a recording of another build.
+std::string recordedBy(const Recording& recording);
+
 class ReplaySeam : public vl::SdlInputSeam {
   public:
     explicit ReplaySeam(const Recording& recording) : recording_(recording) {}

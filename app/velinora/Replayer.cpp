@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/runtime/BuildInfo.h"
 #include "app/velinora/Recording.h"
 #include "app/velinora/ReplaySeam.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -112,6 +113,11 @@ int runReplay(const DesktopOptions& options, const AppFactory& makeApp, const st
         vl::logError("replay", error);
         return kUnusable;
     }
+    if (recording.build != velinoraBuildId())
+        vl::logWarning("replay",
+                       "this recording was " + recordedBy(recording) +
+                           ": another build may play it "
+                           "differently, and a replay that no longer matches stops where it differs");
     configure(recording, assetsDir, folder.path());
     restoreState(recording, folder.path());
 

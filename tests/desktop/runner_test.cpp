@@ -15,6 +15,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/velinora/DesktopRunner.h"
@@ -221,6 +222,13 @@ TEST(DesktopOptions, FlagsAreReadAndBadOnesRefusedWithAReason) {
     ASSERT_TRUE(
         desktop::parseDesktopOptions({"--replay", "p.jsonl", "--screenshot", "s.png"}, replay, error));
     EXPECT_EQ(replay.replay, "p.jsonl");
+    for (const auto& [value, chapter, story] : {std::tuple{"3", 3, 1}, std::tuple{"10:12", 10, 12}}) {
+        desktop::DesktopOptions warp;
+        ASSERT_TRUE(desktop::parseDesktopOptions({"--warp", value, "--watch"}, warp, error)) << error;
+        EXPECT_TRUE(warp.warp && warp.watch);
+        EXPECT_EQ(warp.warpChapter, chapter);
+        EXPECT_EQ(warp.warpStory, story);
+    }
     struct Case {
         std::vector<std::string> args;
         const char* reason;  // a part of the error message
@@ -238,6 +246,11 @@ TEST(DesktopOptions, FlagsAreReadAndBadOnesRefusedWithAReason) {
         {{"--fullscreen"}, "unknown option"},
         {{"--record", "a.jsonl", "--replay", "b.jsonl"}, "do not go together"},
         {{"--replay", "b.jsonl", "--screenshot", "s.png", "--after", "1"}, "taken at its end"},
+        {{"--warp", "x"}, "CHAPTER or CHAPTER:STORY"},
+        {{"--warp", "2:0"}, "a story from 1"},
+        {{"--warp", "-1"}, "CHAPTER or CHAPTER:STORY"},
+        {{"--warp", "1:"}, "CHAPTER or CHAPTER:STORY"},
+        {{"--warp", "1", "--replay", "b.jsonl"}, "does not go with"},
     };
     for (const Case& c : bad) {
         desktop::DesktopOptions options;

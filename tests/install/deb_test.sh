@@ -32,6 +32,8 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" && touch "$root/
 dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" >"$work/dpkg.log" 2>&1 ||
   { cat "$work/dpkg.log"; exit 1; }
 export XDG_DATA_DIRS=$work/no-data XDG_STATE_HOME=$work/state HOME=$work/home
+out=$("$root/usr/bin/velinora" --version) || fail "the installed velinora --version exited $?"
+[[ $out == "velinora "*"(build "* ]] || fail "the installed velinora --version printed: $out"
 "$root/usr/bin/velinora" --data-dir "$work/data" --screenshot "$work/shot.png" --after 2 2>"$work/game.err" ||
   fail "the installed game exited $?: $(cat "$work/game.err")"
 [ -s "$work/shot.png" ] || fail "the installed game wrote no screenshot"

@@ -31,6 +31,11 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 cd "$work"
 export XDG_DATA_DIRS=$work/no-data XDG_STATE_HOME=$work/state HOME=$work/home
 
+for program in velinora velinora-lint velinora-sim; do
+  out=$("$prefix/bin/$program" --version) || fail "$program --version exited $?"
+  [[ $out =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+\ \(build\ [^\)]+\)$ ]] || fail "$program --version printed: $out"
+done
+
 # A fresh player: the prologue, then the first tutorial, then the main screen.
 for run in 1 2 3; do
   "$prefix/bin/velinora" --data-dir "$work/data" --screenshot "$work/shot$run.png" --after 4 \
@@ -44,8 +49,10 @@ bad=$(grep -Evc "$line" "$work/run3.log")
 [ "$bad" = 0 ] || fail "$bad lines of --log FILE lack the time, level or source"
 [ ! -s "$work/run3.err" ] || fail "a clean run wrote to stderr: $(head -3 "$work/run3.err")"
 
-# Without --log, the log goes to the state folder, in the same form.
-"$prefix/bin/velinora" --data-dir "$work/data" --screenshot "$work/shot4.png" 2>/dev/null || fail "run 4 exited $?"
+# Without --log, the log goes to the state folder, in the same form; --verbose shows it on stderr too.
+"$prefix/bin/velinora" --data-dir "$work/data" --screenshot "$work/shot4.png" --verbose 2>"$work/run4.err" ||
+  fail "run 4 exited $?"
+grep -q '^\[info\] desktop: velinora ' "$work/run4.err" || fail "--verbose showed no info lines: $(head -2 "$work/run4.err")"
 log=$XDG_STATE_HOME/velinora/velinora.log
 [ -s "$log" ] && grep -Eq "$line" "$log" || fail "no log with time and level in $log"
 

@@ -79,6 +79,7 @@ class SdlRenderer : public Renderer {
         int width = 0, height = 0;
         bool opaque = false;
         uint64_t surfaceUsed = 0, textureUsed = 0;
+        bool drawn = false;  // a picture decoded ahead keeps its pixels until its first draw
     };
     // An image's part at a drawn size, mirrored as drawn.
     struct ScaledKey {
@@ -133,10 +134,12 @@ class SdlRenderer : public Renderer {
     void dropTurnedCopies(bool all);
     void clipCommand(SdlDrawCommand& command) const;
     void dropScaledCopies();
+    void forgetImages();
     void applyClip();
     void dropUnused();
     void keepScaledCopiesInBudget();
-    TextEntry* textTexture(const std::string& fontPath, int pixelSize, const std::string& line);
+    // A line rasterised at `size64` sixty-fourths of a pixel, the font's own unit.
+    TextEntry* textTexture(const std::string& fontPath, int size64, const std::string& line);
     uint64_t nextId() { return ++lastId_; }
 
     SDL_Renderer* renderer_;
@@ -146,6 +149,7 @@ class SdlRenderer : public Renderer {
     bool clipped_ = false;
     SDL_Rect clipPixels_{0, 0, 0, 0};
     uint64_t frame_ = 0;
+    uint64_t filesGeneration_ = 0;  // FileUtils' generation the decoded images belong to
     uint64_t lastId_ = 0;
     float scaleX_ = 0, scaleY_ = 0;  // the frame scale the scaled copies were made for
     SDL_Texture* lastTarget_ = nullptr;
