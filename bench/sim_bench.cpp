@@ -16,7 +16,8 @@ void BM_SimPlaythroughNeverWatches(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         sim::SimGameOptions options;
-        options.sourceDir = VELINORA_SOURCE_DIR;
+        options.assetsDir = VELINORA_SOURCE_DIR "/assets";
+        options.serverDir = VELINORA_SOURCE_DIR "/server";
         options.version2 = state.range(0) == 2;
         sim::SimGame game(options);
         sim::PlayResult result = sim::playThrough(game, sim::PlayerOptions());

@@ -1,24 +1,38 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests, the tools and the desktop game need.
+# Installs the Debian packages the project needs, in two sets:
+#   bash tools/setup-deps.sh play   what building and playing the game needs (tools/play.sh)
+#   bash tools/setup-deps.sh        that, and what the tests, the tools and the asset generator need
 # Runs as root, or through sudo otherwise.
 set -euo pipefail
 
-PACKAGES=(
+# The compiler and the libraries the game and its tools are built on, and the font the game asks for.
+PLAY_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  clang-14 libclang-rt-14-dev clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev picojson-dev
   libfreetype-dev libpng-dev libjpeg-dev
-  openjdk-17-jdk-headless
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libwebkit2gtk-4.1-dev
+  android-libnativehelper-dev  # jni.h for the bridge's native side, without a JDK
   fonts-ipafont-gothic
+)
+# The tests (GoogleTest, a JDK for the embedded VM, clang 14 for the sanitizer build, Xvfb), the
+# benchmarks, and the tools and asset generator.
+BUILD_AND_TEST_PACKAGES=(
+  clang-14 libclang-rt-14-dev clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev
+  openjdk-17-jdk-headless
   python3 python3-pil sox ffmpeg
   xvfb xdotool imagemagick strace bc  # strace and bc: tools/measure_window.sh
   python3-matplotlib
   openssl  # the TLS loopback server of the tests makes its certificate with it
 )
+
+case "${1:-all}" in
+  play) PACKAGES=("${PLAY_PACKAGES[@]}") ;;
+  all) PACKAGES=("${PLAY_PACKAGES[@]}" "${BUILD_AND_TEST_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [play]" >&2; exit 2 ;;
+esac
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "app/cli/CommandLine.h"
+#include "app/runtime/BuildInfo.h"
+#include "app/runtime/DataFolders.h"
 #include "app/velinora-lint/ScriptLint.h"
 #include "app/velinora-lint/TableLint.h"
 #include "engine/core/Ref.h"
@@ -27,12 +29,14 @@ const char* const kUsage =
     "Checks chapter scripts and exp tables the way the game reads them. Without SCRIPT, every\n"
     "DIR/story/chapter<N>.txt: the game has as many chapters as scripts from chapter0.txt on.\n"
     "  --assets DIR       the assets folder scripts, pictures, movies and the font are found in\n"
-    "                     (default: assets)\n"
+    "                     (default: the game's, beside the program, in ../share/velinora or\n"
+    "                     $XDG_DATA_DIRS, with the server folder found with it)\n"
     "  --server DIR       the server folder whose velinora/index_table.json (version-1 rules) and\n"
     "                     velinora/index_table2.json (version-2 rules) are checked (default: the\n"
     "                     folder \"server\" beside the assets folder, when there is one)\n"
     "  --exp-table FILE   an exp table read under the version-1 rules (instead of the server's)\n"
     "  --exp-table2 FILE  an exp table read under the version-2 rules, which need \"heart\"\n"
+    "  --version          the version and build id\n"
     "Without any table, story headers are checked against the built-in table (chapter i has i + 1\n"
     "stories). Prints each problem as file:line: message, then one summary line (\"10 scripts,\n"
     "0 problems\"). Exit status: 0 clean, 1 problems found, 2 bad usage.\n";
@@ -43,16 +47,18 @@ struct TableFile {
 };
 
 struct Options {
-    std::string assets = "assets";
+    std::string assets;  // empty: the game's, found as the game finds it
     std::string server;  // empty: beside the assets, when there
     std::vector<TableFile> tables;
     std::vector<std::string> scripts;
     bool help = false;
+    bool version = false;
 };
 
 bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error) {
     const std::vector<cli::Option> table = {
         cli::flag("help", options.help, 'h'),
+        cli::flag("version", options.version),
         cli::text("assets", options.assets),
         cli::text("server", options.server),
         {"exp-table", true,
@@ -157,6 +163,20 @@ int runLint(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (options.help) {
         out << kUsage;
         return 0;
+    }
+    if (options.version) {
+        out << versionLine("velinora-lint") << "\n";
+        return 0;
+    }
+    if (options.assets.empty()) {
+        // The game's own data, found as the game finds it, with its server folder.
+        const runtime::DataFolders folders = runtime::findDataFolders("");
+        if (folders.assets.empty()) {
+            err << "velinora-lint: " << runtime::missingAssetsMessage(folders) << "\n";
+            return 2;
+        }
+        options.assets = folders.assets;
+        if (options.server.empty()) options.server = folders.server;
     }
     if (!fs::is_directory(options.assets)) {
         err << "velinora-lint: no assets folder " << options.assets << "\n";

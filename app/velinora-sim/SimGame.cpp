@@ -67,8 +67,8 @@ bool SimGame::install(const SimGameOptions& options) {
         return false;
     }
     folder_ = pattern;
-    const std::string assets = options.assetsDir.empty() ? options.sourceDir + "/assets" : options.assetsDir;
-    const std::string server = options.sourceDir + "/server";
+    const std::string& assets = options.assetsDir;
+    const std::string& server = options.serverDir;
     const std::string tablePath =
         options.version2 ? "/velinora/index_table2.json" : "/velinora/index_table.json";
     std::string table =

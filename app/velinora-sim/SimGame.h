@@ -22,8 +22,8 @@ class ScriptedHttpTransport;
 namespace sim {
 
 struct SimGameOptions {
-    std::string sourceDir;         // the repository: assets/ and server/
-    std::string assetsDir;         // empty: sourceDir/assets
+    std::string assetsDir;         // the game's assets
+    std::string serverDir;         // the server's documents (what the scripted transport answers)
     bool version2 = true;          // false: an installation that keeps the version-1 rules
     std::string expTableDocument;  // empty: the shipped table of the rule version
     uint32_t seed = 1;

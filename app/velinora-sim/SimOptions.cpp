@@ -116,6 +116,10 @@ std::string simUsage() {
            "                      tools/sim_plots.py (python3 with matplotlib)\n"
            "  --log FILE          append the game's log of every run to FILE, each line with its game time\n"
            "  --quiet             no progress line\n"
+           "  --assets DIR        the game's assets folder (default: beside the program, then\n"
+           "                      ../share/velinora, then velinora/ under $XDG_DATA_DIRS; the server\n"
+           "                      folder beside it)\n"
+           "  --version           the version and build id\n"
            "  --help              this text\n";
 }
 
@@ -125,6 +129,8 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
     };
     const std::vector<cli::Option> table = {
         cli::flag("help", out.help, 'h'),
+        cli::flag("version", out.version),
+        cli::text("assets", out.assets),
         cli::flag("plot", out.plot),
         cli::flag("quiet", out.quiet),
         {"strategy", true, with(readStrategies)},

@@ -15,11 +15,13 @@ struct SimOptions {
     uint32_t seed = 1;
     int players = 1;
     std::string outDir = "sim-out";
+    std::string assets;  // empty: found at run time (app/runtime/DataFolders.h)
     std::string logFile;
     bool plot = false;
     bool quiet = false;
     PlayerOptions player;
     bool help = false;
+    bool version = false;
 };
 
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error);

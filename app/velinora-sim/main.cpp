@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/cli/CommandLine.h"
+#include "app/runtime/BuildInfo.h"
+#include "app/runtime/DataFolders.h"
 #include "app/velinora-sim/SimGame.h"
 #include "app/velinora-sim/SimOptions.h"
 #include "app/velinora-sim/SimPlayer.h"
@@ -15,15 +17,17 @@
 
 namespace {
 
-sim::SimRun playOne(const sim::SimOptions& options, sim::Strategy strategy, int rules, int player,
-                    const std::string& table, const std::string& label) {
+sim::SimRun playOne(const sim::SimOptions& options, const runtime::DataFolders& folders,
+                    sim::Strategy strategy, int rules, int player, const std::string& table,
+                    const std::string& label) {
     sim::SimRun run;
     run.strategy = strategy;
     run.rules = rules;
     run.player = player;
     run.seed = options.seed + uint32_t(player);
     sim::SimGameOptions game;
-    game.sourceDir = VELINORA_SIM_SOURCE_DIR;
+    game.assetsDir = folders.assets;
+    game.serverDir = folders.server;
     game.version2 = rules == 2;
     game.expTableDocument = table;
     game.seed = run.seed;
@@ -70,7 +74,20 @@ int main(int argc, char** argv) {
         std::fputs(sim::simUsage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("%s\n", versionLine("velinora-sim").c_str());
+        return 0;
+    }
     vl::HeadlessBackend::installDefaults();
+    const runtime::DataFolders folders = runtime::findDataFolders(options.assets);
+    if (folders.assets.empty()) {
+        std::fprintf(stderr, "velinora-sim: %s\n", runtime::missingAssetsMessage(folders).c_str());
+        return 2;
+    }
+    if (folders.server.empty()) {
+        std::fprintf(stderr, "velinora-sim: no server folder beside the assets %s\n", folders.assets.c_str());
+        return 2;
+    }
     std::string table;
     if (!options.expTable.empty()) {
         table = sim::readFile(options.expTable);
@@ -90,7 +107,7 @@ int main(int argc, char** argv) {
                 std::string label = "[" + std::to_string(runs.size() + 1) + "/" + std::to_string(total) +
                                     "] rules " + std::to_string(rules) + " " + sim::strategyName(strategy) +
                                     " player " + std::to_string(player + 1);
-                runs.push_back(playOne(options, strategy, rules, player, table, label));
+                runs.push_back(playOne(options, folders, strategy, rules, player, table, label));
             }
 
     const std::string csv = options.outDir + "/chapters.csv", json = options.outDir + "/chapters.json";
@@ -106,9 +123,12 @@ int main(int argc, char** argv) {
     if (options.plot) {
         // Debian's python3, where python3-matplotlib is installed, even when another python3 comes first.
         std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-        std::string command =
-            python + " '" VELINORA_SIM_SOURCE_DIR "/tools/sim_plots.py' '" + options.outDir + "'";
-        if (std::system(command.c_str()) != 0) {
+        const std::string script = runtime::findDataFile("sim_plots.py");
+        std::string command = python + " '" + script + "' '" + options.outDir + "'";
+        if (script.empty()) {
+            std::fprintf(stderr, "velinora-sim: no sim_plots.py beside the program or its data\n");
+            code = 1;
+        } else if (std::system(command.c_str()) != 0) {
             std::fprintf(stderr, "velinora-sim: the plots were not drawn (%s)\n", command.c_str());
             code = 1;
         }

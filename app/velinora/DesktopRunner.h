@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/velinora/AppFactory.h"
 #include "app/velinora/DesktopOptions.h"
 
 namespace vl {
@@ -16,8 +17,6 @@ class SdlBackend;
 namespace desktop {
 
 class IdleWaitTransport;
-
-using AppFactory = std::function<std::unique_ptr<vl::Application>()>;
 
 // An off-screen run stepped by its caller: fixed frames on the virtual clock, each after the network
 // has gone idle, so what the game shows after N seconds is the same on every run.
@@ -38,7 +37,7 @@ class OffscreenRun {
 // for the --after time and writes the --screenshot file.
 using OffscreenScript = std::function<int(OffscreenRun&)>;
 
-// Folders of a development build: the repository's assets/ and server/.
+// The assets and server folders found at run time (app/runtime/DataFolders.h); "" when none is.
 std::string defaultAssetsDir();
 std::string defaultServerDir();
 

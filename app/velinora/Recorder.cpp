@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "app/runtime/BuildInfo.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/MainThreadQueue.h"
@@ -70,6 +71,7 @@ bool Recorder::open(const std::string& path, std::string& error) {
 
 void Recorder::begin(vl::Size frame) {
     Recording header;
+    header.build = velinoraBuildId();
     header.seed = std::random_device()();
     vl::Random::seed(header.seed);
     header.start = vl::Clock::nowPrecise();

@@ -120,6 +120,7 @@ bool readHeader(const LineReader& line, Recording& out, std::string& error) {
     }
     out.seed = uint32_t(seed);
     out.frame = vl::Size(float(width), float(height));
+    if (line.value().contains("build") && !line.str("build", out.build, error)) return false;
     const picojson::value& settings = line.value().get("settings");
     if (!settings.is<picojson::object>()) {
         error = "\"settings\" must be an object";
@@ -225,6 +226,7 @@ void RecordingWriter::frameLine(uint64_t frame, const std::string& what, const p
 void RecordingWriter::writeHeader(const Recording& header) {
     picojson::object o;
     o["velinora_recording"] = number(kRecordingVersion);
+    o["build"] = picojson::value(header.build);
     o["seed"] = number(header.seed);
     o["start"] = number(header.start);
     o["frame_width"] = number(header.frame.width);

@@ -41,6 +41,7 @@ struct RecordedAnswer {
 };
 
 struct Recording {
+    std::string build;  // the build id of the game that recorded it; empty in older recordings
     uint32_t seed = 0;
     double start = 0;  // seconds since the epoch at frame 0
     vl::Size frame;    // the phone frame in pixels

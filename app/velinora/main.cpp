@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "app/cli/CommandLine.h"
+#include "app/runtime/BuildInfo.h"
+#include "app/runtime/DataFolders.h"
+#include "app/velinora/DesktopLog.h"
 #include "app/velinora/DesktopOptions.h"
 #include "app/velinora/DesktopRunner.h"
 #include "app/velinora/VelinoraApp.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
     desktop::DesktopOptions options;
@@ -20,6 +24,22 @@ int main(int argc, char** argv) {
         std::fputs(desktop::desktopUsage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("%s\n", versionLine("velinora").c_str());
+        return 0;
+    }
+    const runtime::DataFolders folders = runtime::findDataFolders(options.assets);
+    if (folders.assets.empty()) {
+        std::fprintf(stderr, "velinora: %s\n", runtime::missingAssetsMessage(folders).c_str());
+        return 1;
+    }
+    if (folders.server.empty() && desktop::configuredServerBase(options).empty()) {
+        std::fprintf(stderr, "velinora: no server folder beside the assets %s (or give --server-base URL)\n",
+                     folders.assets.c_str());
+        return 1;
+    }
     vl::SdlBackend::installDefaults();
-    return desktop::runDesktop(options, desktop::makeVelinoraApp);
+    desktop::DesktopLog log(options.logFile, options.verbosity);
+    vl::log(vl::LogLevel::Info, "desktop", versionLine("velinora") + ", assets " + folders.assets);
+    return desktop::runDesktop(options, desktop::makeVelinoraApp, folders.assets, folders.server);
 }

@@ -12,7 +12,7 @@
 //   audio engine    AudioEngine::setBackend when the platform can play sound.
 //   HTTP transport  installDefaults() below.
 //   native views    WebView::setImplFactory and VideoPlayer::setImplFactory: pages and movies
-//                   over the game's frame.
+//                   over the game's frame (engine/ui/NativeView.h: where they go, when they show).
 //   text input      TextField::setKeyboardHandler shows and hides the keyboard; typed text goes to
 //                   TextField::getAttached().
 //   clock           Clock::useVirtual when time moves only with frames, else the real clock.

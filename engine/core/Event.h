@@ -59,6 +59,7 @@ enum class KeyCode : int {
     Backspace = 7,
     Enter = 35,
     Space = 59,
+    F5 = 51,  // the desktop's reload of a story being written
 };
 
 class EventListener : public Ref {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace vl {
 namespace {
@@ -38,7 +39,9 @@ std::string bounded(const std::string& message) {
     while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
     return line.substr(0, cut) + "... (a message of " + std::to_string(message.size()) + " bytes, cut)";
 }
-const char* levelName(LogLevel level) {
+}  // namespace
+
+const char* logLevelName(LogLevel level) {
     switch (level) {
         case LogLevel::Debug:
             return "debug";
@@ -51,7 +54,21 @@ const char* levelName(LogLevel level) {
     }
     return "?";
 }
-}  // namespace
+
+std::string formatLogLine(std::chrono::system_clock::time_point when, LogLevel level, const std::string& tag,
+                          const std::string& message) {
+    using namespace std::chrono;
+    std::time_t seconds = system_clock::to_time_t(when);
+    long millis = long(duration_cast<milliseconds>(when.time_since_epoch()).count() % 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[40], zone[8];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
+    std::strftime(zone, sizeof zone, "%z", &local);
+    char head[64];
+    std::snprintf(head, sizeof head, "%s.%03ld%s ", stamp, millis < 0 ? 0 : millis, zone);
+    return head + std::string(logLevelName(level)) + " " + tag + ": " + message;
+}
 
 void log(LogLevel level, const std::string& tag, const std::string& message) {
     const std::string line = bounded(message);
@@ -59,7 +76,7 @@ void log(LogLevel level, const std::string& tag, const std::string& message) {
         sink()(level, tag, line);
         return;
     }
-    std::fprintf(stderr, "[%s] %s: %s\n", levelName(level), tag.c_str(), line.c_str());
+    std::fprintf(stderr, "[%s] %s: %s\n", logLevelName(level), tag.c_str(), line.c_str());
 }
 
 void setLogSecrets(std::vector<std::string> list) {

@@ -2,6 +2,7 @@
 // The engine's log: one line per message, to stderr unless a test captures or mutes it. A message
 // longer than kMaxLogMessageBytes is cut there, and every registered secret is masked, whoever wrote
 // the message and whatever it quotes.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -30,6 +31,14 @@ inline void logWarning(const std::string& tag, const std::string& message) {
 inline void logError(const std::string& tag, const std::string& message) {
     log(LogLevel::Error, tag, message);
 }
+
+// "debug", "info", "warning", "error".
+const char* logLevelName(LogLevel level);
+// One line of a log file, without the line end: the local time to the millisecond with its UTC
+// offset, the level, the source (tag) and the message ("2027-01-02T11:20:03.123+0000 warning
+// desktop: ...").
+std::string formatLogLine(std::chrono::system_clock::time_point when, LogLevel level, const std::string& tag,
+                          const std::string& message);
 
 // Replaces the sink (nullptr restores stderr). Tests use it to mute or collect lines.
 using LogSink = std::function<void(LogLevel, const std::string& tag, const std::string& message)>;

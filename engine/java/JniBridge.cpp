@@ -67,12 +67,27 @@ JniBridge& JniBridge::attach(JavaVM* vm, std::string classPackage) {
 
 JniBridge::JniBridge(JavaVM* vm, std::string classPackage) : vm_(vm), package_(std::move(classPackage)) {}
 
+namespace {
+
+// The JDK's jni.h declares AttachCurrentThread with a void**, Android's with a JNIEnv**: the first
+// overload is taken where the header accepts a JNIEnv**, the second elsewhere.
+template <class Vm>
+auto attachCurrentThread(Vm* vm, JNIEnv** env, int) -> decltype(vm->AttachCurrentThread(env, nullptr)) {
+    return vm->AttachCurrentThread(env, nullptr);
+}
+template <class Vm>
+jint attachCurrentThread(Vm* vm, JNIEnv** env, long) {
+    return vm->AttachCurrentThread(reinterpret_cast<void**>(env), nullptr);
+}
+
+}  // namespace
+
 JNIEnv* JniBridge::env() const {
     if (!vm_) return nullptr;
-    void* env = nullptr;
-    jint status = vm_->GetEnv(&env, JNI_VERSION_1_6);
-    if (status == JNI_EDETACHED) status = vm_->AttachCurrentThread(&env, nullptr);
-    return status == JNI_OK ? static_cast<JNIEnv*>(env) : nullptr;
+    JNIEnv* env = nullptr;
+    jint status = vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
+    if (status == JNI_EDETACHED) status = attachCurrentThread(vm_, &env, 0);
+    return status == JNI_OK ? env : nullptr;
 }
 
 std::string JniBridge::qualifiedName(const std::string& className) const {

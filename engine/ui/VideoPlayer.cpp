@@ -95,31 +95,6 @@ void VideoPlayer::onPlayEvent(EventType type) {
     callback(this, type);
 }
 
-void VideoPlayer::showIfOnScreen() {
-    impl_->setVisible(isRunning() && isVisibleInTree());
-}
-
-void VideoPlayer::setVisible(bool visible) {
-    Node::setVisible(visible);
-    if (impl_) showIfOnScreen();
-}
-
-void VideoPlayer::onEnter() {
-    Node::onEnter();
-    showIfOnScreen();
-}
-
-void VideoPlayer::onExit() {
-    Node::onExit();
-    impl_->setVisible(false);
-}
-
-void VideoPlayer::draw(Renderer&, const Affine& toWorld) {
-    const Size& s = getContentSize();
-    impl_->setFrame(toWorld.applyToRect(Rect(0, 0, s.width, s.height)));
-    showIfOnScreen();
-}
-
 HeadlessVideoPlayer* HeadlessVideoPlayer::of(VideoPlayer* player) {
     return player ? dynamic_cast<HeadlessVideoPlayer*>(player->getImpl()) : nullptr;
 }

@@ -9,15 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Node.h"
+#include "engine/ui/NativeView.h"
 
 namespace vl {
 
 class VideoPlayer;
 
-class VideoPlayerImpl {
+class VideoPlayerImpl : public NativeViewImpl {
   public:
-    virtual ~VideoPlayerImpl() = default;
     virtual void setFileName(const std::string& fullPath) = 0;
     virtual void setKeepAspectRatioEnabled(bool keep) = 0;
     virtual void setFullScreenEnabled(bool fullScreen) = 0;
@@ -26,11 +25,9 @@ class VideoPlayerImpl {
     virtual void resume() = 0;
     virtual void stop() = 0;
     virtual void seekTo(float seconds) = 0;
-    virtual void setVisible(bool visible) = 0;
-    virtual void setFrame(const Rect& world) = 0;
 };
 
-class VideoPlayer : public Node {
+class VideoPlayer : public NativeView {
   public:
     enum class EventType { PLAYING, PAUSED, STOPPED, COMPLETED, ERROR };
     using EventCallback = std::function<void(Ref* sender, EventType type)>;
@@ -63,11 +60,6 @@ class VideoPlayer : public Node {
 
     VideoPlayerImpl* getImpl() const { return impl_.get(); }
 
-    void setVisible(bool visible) override;
-    void onEnter() override;
-    void onExit() override;
-    void draw(Renderer& renderer, const Affine& toWorld) override;
-
     VideoPlayer();
 
   private:
@@ -76,7 +68,7 @@ class VideoPlayer : public Node {
     bool keepAspect_ = false, fullScreen_ = false, playing_ = false;
     EventCallback callback_;
 
-    void showIfOnScreen();
+    NativeViewImpl* nativeImpl() const override { return impl_.get(); }
 };
 
 // The headless implementation: records the calls ("file <path>", "play", ...) and lets a test fire

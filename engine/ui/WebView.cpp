@@ -133,33 +133,11 @@ void WebView::didFailLoading(const std::string& url) {
     }
 }
 
-void WebView::showIfOnScreen() {
-    impl_->setVisible(isRunning() && isVisibleInTree());
-}
-
-void WebView::setVisible(bool visible) {
-    Node::setVisible(visible);
-    if (impl_) showIfOnScreen();
-}
-
-void WebView::onEnter() {
-    Node::onEnter();
-    showIfOnScreen();
-}
-
-void WebView::onExit() {
-    Node::onExit();
-    // A native page would otherwise stay over the next screen.
-    impl_->setVisible(false);
-}
-
-void WebView::draw(Renderer&, const Affine& toWorld) {
+void WebView::draw(Renderer& renderer, const Affine& toWorld) {
     const Color4B shade = PageCover::shadeOver(this);
     if (shade.a == 255) return;  // no frame: the page is not shown
     impl_->setShade(shade);
-    const Size& s = getContentSize();
-    impl_->setFrame(toWorld.applyToRect(Rect(0, 0, s.width, s.height)));
-    showIfOnScreen();
+    NativeView::draw(renderer, toWorld);
 }
 
 namespace {

@@ -11,16 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Node.h"
+#include "engine/ui/NativeView.h"
 
 namespace vl {
 
 class WebView;
 
 // What a backend provides for one web view.
-class WebViewImpl {
+class WebViewImpl : public NativeViewImpl {
   public:
-    virtual ~WebViewImpl() = default;
     virtual void loadURL(const std::string& url) = 0;
     virtual void loadHTMLString(const std::string& html, const std::string& baseURL) = 0;
     virtual void reload() = 0;
@@ -28,11 +27,6 @@ class WebViewImpl {
     virtual void evaluateJS(const std::string& script) = 0;
     virtual void setScalesPageToFit(bool fit) = 0;
     virtual void setScrollEnabled(bool enabled) = 0;
-    // Shown only while the node is visible and on screen.
-    virtual void setVisible(bool visible) = 0;
-    // Where the page goes, in world (design) units; given at every frame the node is drawn. A view
-    // hidden through an invisible ancestor is not drawn: a backend hides a page that got no frame.
-    virtual void setFrame(const Rect& world) = 0;
     // Given before each frame: a colour to draw over the page (alpha 0: none), as a veil over the
     // screen darkens the game. A shaded page takes no pointer input.
     virtual void setShade(const Color4B&) {}
@@ -57,7 +51,7 @@ class PageCover : public Node {
     Color4B shade_;
 };
 
-class WebView : public Node {
+class WebView : public NativeView {
   public:
     using ImplFactory = std::function<std::unique_ptr<WebViewImpl>(WebView* owner)>;
     // nullptr restores the headless implementation.
@@ -103,9 +97,7 @@ class WebView : public Node {
     // Web view nodes alive in this process (made minus destroyed), so tests can see one never released.
     static int alive();
 
-    void setVisible(bool visible) override;
-    void onEnter() override;
-    void onExit() override;
+    // No frame for the page under an opaque cover; else the cover's shade, then the frame.
     void draw(Renderer& renderer, const Affine& toWorld) override;
 
     WebView();
@@ -117,7 +109,7 @@ class WebView : public Node {
     ShouldStartCallback onShouldStart_;
     UrlCallback onDidFinish_, onDidFail_, onJSCallback_;
 
-    void showIfOnScreen();
+    NativeViewImpl* nativeImpl() const override { return impl_.get(); }
 };
 
 // The headless implementation: records what it was asked and lets a test play the page's part.

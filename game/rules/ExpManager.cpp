@@ -1,5 +1,7 @@
 #include "game/rules/ExpManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/services/HttpClient.h"
 #include "game/shell/UserData.h"
@@ -78,6 +80,9 @@ void ExpManager::install(ExpTable table) {
     chapterTextList = std::move(table.chapterTexts);
     titleList = std::move(table.titles);
     UserData::setTableLimits(storyCountList, chapterExpList, heartList);
+    // The exp was read from the store before any table was known: hold it to the chapter's now.
+    if (currentChapter >= 0 && currentChapter < static_cast<int>(chapterExpList.size()))
+        currentExp = std::clamp(currentExp, 0.0, static_cast<double>(chapterExpList[currentChapter]));
 }
 
 bool ExpManager::isStoryEnd() const {

@@ -14,9 +14,12 @@ class AppDelegate : public vl::Application {
     // expiry of the temporary double cap and the music.
     void applicationInit();
 
+  protected:
+    // The splash scene; a desktop tool may start elsewhere (a story, for its writer).
+    virtual void runFirstScene();
+
   private:
     void setUpView();
     void addSearchPaths();
     void countChapters();
-    void runFirstScene();
 };

@@ -15,9 +15,11 @@
 #include "game/shell/PlayerAbsence.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
+#include "game/story/StoryScene.h"
 
 void resetGameState() {
     Chapters::reset();
+    StoryScene::setWatchingFiles(false);
     ExpManager::getInstance()->reset();
     HPManager::getInstance()->reset();
     SoundManager::getInstance()->reset();

@@ -26,6 +26,7 @@ class UserData {
     bool getReleaseChapterStory(int chapter, int story);
     void setReleaseChapterStory(int chapter, int story, bool value);
 
+    // The instant up to which the heart gauge has been credited for time (HPManager moves it on).
     int getAppLeavetime();
     void setAppLeaveTime(int seconds);
     // Milliseconds the heart point in progress still needed when "app_leave_time" was stored, so a

@@ -136,7 +136,8 @@ void appendReplaced(std::string& out, std::string_view in, std::string_view from
 
 void reportSkipped(ScriptDiagnostics* diag, const std::string& fileName, int line, ScriptLineForm form,
                    const std::string& error) {
-    std::string message = std::string("skipped ") + formName(form) + " line: " + error;
+    // Worded as velinora-lint words it, so a writer meets one message in the tool and in the game.
+    std::string message = std::string(formName(form)) + " line skipped: " + error;
     vl::logWarning(kLogTag,
                    (fileName.empty() ? "line " : fileName + ":") + std::to_string(line) + ": " + message);
     if (diag) diag->push_back({line, std::move(message)});

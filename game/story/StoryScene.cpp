@@ -1,9 +1,13 @@
 #include "game/story/StoryScene.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/services/FileUtils.h"
 #include "engine/ui/LayerColor.h"
 #include "game/rules/ExpManager.h"
 #include "game/screens/ScreenLook.h"
@@ -41,6 +45,18 @@ std::string chapterTitle(int chapter) {
     return exp->getChapterTextAndTitle(chapter);
 }
 
+const char* const kWatchKey = "story_watch";
+constexpr float kWatchInterval = 0.5f;
+
+bool& watchingFiles() {
+    static bool watching = false;
+    return watching;
+}
+
+StoryReleaseQuery releaseQuery() {
+    return [](int c, int s) { return UserData::getInstance()->getReleaseChapterStory(c, s); };
+}
+
 std::string format(const char* pattern, int a, int b) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, pattern, a, b);
@@ -66,6 +82,7 @@ StoryScene* StoryScene::createWithChapter(int chapter) {
 bool StoryScene::initWithChapter(int chapter, int story) {
     if (!Scene::init()) return false;
     chapter_ = chapter;
+    story_ = story;
     const bool chapterMode = story == kChapterModeStory;
     UserData* user = UserData::getInstance();
     if (!chapterMode && !user->getReleaseChapterStory(chapter, story)) {
@@ -84,8 +101,7 @@ bool StoryScene::initWithChapter(int chapter, int story) {
 }
 
 void StoryScene::readStory(int chapter, int story) {
-    ::readStory(sinarioList, chapter, story,
-                [](int c, int s) { return UserData::getInstance()->getReleaseChapterStory(c, s); });
+    ::readStory(sinarioList, chapter, story, releaseQuery());
 }
 
 void StoryScene::buildLayout() {
@@ -171,6 +187,10 @@ void StoryScene::registerTouchListener() {
 
 void StoryScene::onEnter() {
     Scene::onEnter();
+    if (watchingFiles()) {
+        watchedStamp_ = filesStamp();
+        schedule([this](float) { watchFiles(); }, kWatchInterval, kWatchKey);
+    }
     // Nothing to play (a missing file, a story no header names, nothing released yet): back at once.
     if (sinarioList.empty()) leave();
 }
@@ -207,6 +227,88 @@ void StoryScene::resumeMusic() {
 
 void StoryScene::onKeyReleased(vl::KeyCode code, vl::Event*) {
     if (code == vl::KeyCode::Back) leave();
+    if (code == vl::KeyCode::F5) reloadScript();
+}
+
+void StoryScene::setWatchingFiles(bool watching) {
+    watchingFiles() = watching;
+}
+
+bool StoryScene::isWatchingFiles() {
+    return watchingFiles();
+}
+
+void StoryScene::reloadScript() {
+    // Pictures replaced on disk are decoded again, their sizes read again.
+    vl::FileUtils::getInstance().purgeCachedEntries();
+    const std::string file = chapterScriptName(chapter_);
+    ScriptDiagnostics problems;
+    std::vector<Sinario> fresh =
+        parseChapterScript(loadChapterScript(chapter_), chapter_, story_, releaseQuery(), &problems, file);
+    watchedStamp_ = filesStamp();
+    unschedule(kTypingKey);
+    stopAllActions();
+    endLetter();
+    removeChildByName(kMovieCoverName);
+    removeChildByName(kPlayerViewName);
+    removeChildByName(kMovieSkipName);
+    movieEnding_ = false;
+    if (!problems.empty()) {
+        showScriptError(file + ":" + std::to_string(problems.front().line) + ": " + problems.front().message);
+        return;
+    }
+    sinarioList = std::move(fresh);
+    if (sinarioList.empty()) {
+        showScriptError(file + ": no story " + std::to_string(story_) + " of chapter " +
+                        std::to_string(chapter_));
+        return;
+    }
+    setSinarioCount(std::min(sinarioCount, static_cast<int>(sinarioList.size()) - 1));
+    setSkip(false);
+    showSinario();
+    showReloadNotice("再読み込み: " + file);
+}
+
+// The story is set aside: the message stands on the page, and only the way out is offered.
+void StoryScene::showScriptError(const std::string& message) {
+    vl::logWarning("story", "reload: " + message);
+    sinarioList.clear();
+    setSinarioCount(0);
+    storyLabel->setString(message);
+    preButton->setVisible(false);
+    nextButton->setVisible(false);
+    backButton->setVisible(true);
+    showReloadNotice("読み込めません: " + chapterScriptName(chapter_));
+}
+
+void StoryScene::showReloadNotice(const std::string& text) {
+    removeChildByName(kReloadNoticeName);
+    const vl::Size win = windowSize();
+    auto* notice = vl::Label::createWithTTF(text, kFont, 22);
+    notice->setTextColor(vl::Color4B(kTextColor, 255));
+    notice->setPosition(win.width / 2, win.height - 20);
+    addChild(notice, 3, kReloadNoticeName);
+    notice->runAction(vl::Sequence::create(vl::DelayTime::create(2.0f), vl::RemoveSelf::create()));
+}
+
+// The modification times of the script and of every picture its records name.
+std::string StoryScene::filesStamp() const {
+    vl::FileUtils& files = vl::FileUtils::getInstance();
+    std::vector<std::string> names = {chapterScriptName(chapter_)};
+    for (const Sinario& record : sinarioList)
+        if (record.getType() == Sinario::Effect || record.getType() == Sinario::Letter)
+            names.push_back(record.getFileName());
+    std::string stamp;
+    for (const std::string& name : names) {
+        std::error_code error;
+        const auto when = std::filesystem::last_write_time(files.fullPathForFilename(name), error);
+        stamp += name + "@" + (error ? "-" : std::to_string(when.time_since_epoch().count())) + ";";
+    }
+    return stamp;
+}
+
+void StoryScene::watchFiles() {
+    if (filesStamp() != watchedStamp_) reloadScript();
 }
 
 void StoryScene::onHomeButton() {

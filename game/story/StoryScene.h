@@ -26,6 +26,7 @@ class StoryScene : public vl::Scene {
     static constexpr const char* kMovieCoverName = "tag_bg_movie_play";
     static constexpr const char* kMovieSkipName = "tag_movie_skip_btn";
     static constexpr const char* kPlayerViewName = "tag_pleyer_view";
+    static constexpr const char* kReloadNoticeName = "tag_reload_notice";
     static constexpr const char* kPreButtonName = ScreenLook::kPreButtonName;
     static constexpr const char* kNextButtonName = ScreenLook::kNextButtonName;
     static constexpr const char* kBackButtonName = ScreenLook::kHomeButtonName;
@@ -103,6 +104,15 @@ class StoryScene : public vl::Scene {
 
     void onEnter() override;
 
+    // A writer's reload (F5, or by itself when watching): the chapter's script and its pictures are
+    // read again and the page being read starts over. A script with a line the game cannot read
+    // shows that line's message in place of the story until it is mended and reloaded.
+    void reloadScript();
+    // Reloads by itself when the script or a picture it names changes on disk (the desktop's
+    // --watch). Read when a story screen is entered.
+    static void setWatchingFiles(bool watching);
+    static bool isWatchingFiles();
+
   protected:
     StoryScene() = default;
 
@@ -119,6 +129,8 @@ class StoryScene : public vl::Scene {
     vl::RefPtr<vl::Button> backButton;
 
     int chapter_ = 0;
+    int story_ = kChapterModeStory;
+    std::string watchedStamp_;  // the files' modification times when last read
     bool movieEnding_ = false;
     // Whether this scene hid the banner or paused the music and owes the undoing.
     bool adHidden_ = false;
@@ -142,4 +154,8 @@ class StoryScene : public vl::Scene {
     void onNextButton();
     void onHomeButton();
     void addEndingPicture(int step);
+    void showReloadNotice(const std::string& text);
+    void showScriptError(const std::string& message);
+    std::string filesStamp() const;
+    void watchFiles();
 };

@@ -14,7 +14,7 @@
 #include "engine/services/ScriptedHttpTransport.h"
 #include "engine/services/Settings.h"
 #include "game/ads/AdManager.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "game/desktop/DesktopVideoAd.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SplashScene.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

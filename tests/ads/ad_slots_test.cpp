@@ -10,7 +10,7 @@
 #include "engine/ui/WebView.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdWebView.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/desktop/DesktopAdModules.h"
 #include "game/desktop/DesktopVideoAd.h"
 #include "game/shell/InterstitialSpot.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
 
 namespace {

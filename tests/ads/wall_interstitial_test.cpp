@@ -22,7 +22,7 @@
 #include "game/ads/MemoriesAds.h"
 #include "game/ads/sdk/InterstitialModule.h"
 #include "game/shell/SplashScene.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/java/DesktopJavaBridge.h"
 #include "game/bridge/BridgeClasses.h"
 #include "game/desktop/DesktopJavaSide.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace bonustest {
 

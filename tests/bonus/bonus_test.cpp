@@ -17,7 +17,7 @@
 #include "game/rules/HPManager.h"
 #include "game/shell/UserData.h"
 #include "tests/rules/TableDocs.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/shell/Notification.h"
 #include "game/shell/SoundManager.h"
 #include "tests/bridge/EmbeddedJvm.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
 
 namespace {

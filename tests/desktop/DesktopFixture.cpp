@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/velinora/VelinoraApp.h"
 #include "engine/core/View.h"
+#include "engine/services/KeyValueStore.h"
+#include "game/shell/GameState.h"
 
 namespace desktoptest {
 
@@ -106,6 +109,14 @@ void ClipNode::beforeChildren(vl::Renderer& renderer, const vl::Affine& toWorld)
 std::string shotsFolder(const std::string& fallback) {
     const char* dir = std::getenv("VELINORA_SHOTS_DIR");
     return dir && *dir ? dir : fallback;
+}
+
+int playWindowGame(const desktop::DesktopOptions& options, const desktop::OffscreenScript& script) {
+    const int code = desktop::runDesktop(options, desktop::makeVelinoraApp, desktop::defaultAssetsDir(),
+                                         desktop::defaultServerDir(), script);
+    resetGameState();
+    vl::KeyValueStore::getInstance().close();
+    return code;
 }
 
 }  // namespace desktoptest

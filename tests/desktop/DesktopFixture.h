@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/velinora/DesktopRunner.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
@@ -58,6 +59,11 @@ T* runUntilOnTop(Run& run, double deadline) {
     }
     return layer;
 }
+
+// The whole desktop game off-screen, from the shipped assets and the bundled server, with `script` as
+// its player; then what the run leaves behind goes (the game's singletons, set up over this run's
+// stand-ins, and the store's file). Answers runDesktop's exit code.
+int playWindowGame(const desktop::DesktopOptions& options, const desktop::OffscreenScript& script);
 
 // Where the window tests write their pictures: $VELINORA_SHOTS_DIR (to remake docs/), else `fallback`.
 std::string shotsFolder(const std::string& fallback);

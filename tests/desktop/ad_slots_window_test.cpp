@@ -108,11 +108,7 @@ TEST(DesktopAdSlots, EveryMainScreenAdLiesInsideTheWindowAndLeavesTheTapButtonIt
             }();
             return 0;
         };
-        EXPECT_EQ(desktop::runDesktop(options, desktop::makeVelinoraApp, desktop::defaultAssetsDir(),
-                                      desktop::defaultServerDir(), script),
-                  0);
-        resetGameState();
-        vl::KeyValueStore::getInstance().close();
+        EXPECT_EQ(playWindowGame(options, script), 0);
     }
 }
 

@@ -93,11 +93,7 @@ TEST(DesktopBonus, TutorialBonusScreenAndShareOfferAreDrawnAndAnswerTheMouse) {
         }();
         return 0;
     };
-    EXPECT_EQ(desktop::runDesktop(options, desktop::makeVelinoraApp, desktop::defaultAssetsDir(),
-                                  desktop::defaultServerDir(), script),
-              0);
-    resetGameState();  // the run's singletons, set up over this run's stand-ins, go with it
-    vl::KeyValueStore::getInstance().close();
+    EXPECT_EQ(playWindowGame(options, script), 0);
 }
 
 }  // namespace

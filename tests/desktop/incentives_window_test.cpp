@@ -106,10 +106,7 @@ TEST(DesktopIncentives, RewardMoviesAreVisibleAndPlayableInTheWindow) {
         }();
         return 0;
     };
-    EXPECT_EQ(desktop::runDesktop(options, desktop::makeVelinoraApp, desktop::defaultAssetsDir(),
-                                  desktop::defaultServerDir(), script),
-              0);
-    vl::KeyValueStore::getInstance().close();
+    EXPECT_EQ(playWindowGame(options, script), 0);
 }
 
 }  // namespace

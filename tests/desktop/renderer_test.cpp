@@ -197,6 +197,24 @@ TEST(SdlRenderer, RedrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
     }
 }
 
+// A picture turned to an angle it was turned to before (an effect playing again) is copied from
+// the turned copy made the first time, not turned again.
+TEST(SdlRenderer, TurnedCopiesAreMadeOncePerAngleAndSize) {
+    auto backend = offscreenBackend();
+    ASSERT_TRUE(backend->ok()) << backend->error();
+    TempDir dir;
+    std::string fading = writeFadingImage(dir);
+    auto* scene = vl::Scene::create();
+    auto* turned = place<ImageNode>(scene, Rect(300, 300, 120, 50), Color3B::white(), fading);
+    turned->setAnchorPoint(Vec2(0.5f, 0.5f));
+    vl::Director::getInstance()->runWithScene(scene);
+    for (float angle : {30.0f, 47.0f, 30.0f, 47.0f, 30.0f}) {
+        turned->setRotation(angle);
+        backend->frame();
+    }
+    EXPECT_EQ(backend->renderer().cachedTurnedCount(), 2u);
+}
+
 // When SDL reports that render targets lost their pixels, the next frame draws everything again.
 TEST(SdlRenderer, LostRenderTargetsAreDrawnWholeAgain) {
     auto backend = offscreenBackend();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runtime/BuildInfo.h"
 #include "app/velinora/DesktopRunner.h"
 #include "app/velinora/Recording.h"
 #include "app/velinora/Replayer.h"
@@ -250,6 +251,26 @@ TEST_F(ReplayTest, ARecordingTheGameNoLongerFollowsStopsAtTheFrameItDiverges) {
     EXPECT_NE(log.text().find("at frame " + std::to_string(divergesAt) + ":"), std::string::npos)
         << log.text();
     EXPECT_NE(log.text().find("went to <vl::Scene>/<MainScene>/tag_tutorial_layer in the recording"),
+              std::string::npos)
+        << log.text();
+}
+
+TEST_F(ReplayTest, ARecordingOfAnotherBuildSaysWhichBuildsDifferAndStillPlays) {
+    std::vector<std::string> lines = readLines(recording_);
+    ASSERT_FALSE(lines.empty());
+    const std::string ours = "\"build\":\"" + std::string(velinoraBuildId()) + "\"";
+    const size_t at = lines[0].find(ours);
+    ASSERT_NE(at, std::string::npos) << "the header does not carry this build's id: " << lines[0];
+    lines[0].replace(at, ours.size(), "\"build\":\"0123456789ab-other\"");
+    std::ostringstream changed;
+    for (const std::string& line : lines) changed << line << "\n";
+    TempDir other;
+    other.write("other.jsonl", changed.str());
+
+    vl::ScopedLogCapture log;
+    EXPECT_EQ(replay(other.file("other.jsonl"), "", other.file("other.png")), 0);
+    EXPECT_NE(log.text().find("recorded by build 0123456789ab-other; this is build " +
+                              std::string(velinoraBuildId())),
               std::string::npos)
         << log.text();
 }

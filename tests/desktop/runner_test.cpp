@@ -2,8 +2,21 @@
 // screenshot of a game that fetches a document from the embedded server at launch.
 #include <SDL_image.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <future>
+#include <memory>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 #include "app/velinora/DesktopRunner.h"
 #include "app/velinora/EmbeddedServer.h"
@@ -32,6 +45,13 @@ TEST(EmbeddedServer, ServesTheFolderAndNothingOutsideIt) {
     TempDir root;
     root.write("served/velinora/and/appinfo.json", "{\"share\":\"テスト\"}");
     root.write("secret.txt", "not served");
+    root.write("outside/shadow", "not served either");
+    // Links planted in the folder: out of it (to a file, to a folder, dangling) and within it.
+    ASSERT_EQ(::symlink("../secret.txt", root.file("served/link_out.txt").c_str()), 0);
+    ASSERT_EQ(::symlink(root.file("outside").c_str(), root.file("served/etc_link").c_str()), 0);
+    ASSERT_EQ(::symlink("../nowhere", root.file("served/dangling.json").c_str()), 0);
+    ASSERT_EQ(::symlink("appinfo.json", root.file("served/velinora/and/same.json").c_str()), 0);
+    ASSERT_EQ(::mkfifo(root.file("served/pipe").c_str(), 0600), 0);
     desktop::EmbeddedServer server;
     std::string error;
     ASSERT_TRUE(server.start(root.file("served"), error)) << error;
@@ -47,6 +67,12 @@ TEST(EmbeddedServer, ServesTheFolderAndNothingOutsideIt) {
         {"/velinora/and/missing.json", false, ""},
         {"/../secret.txt", false, ""},
         {"/velinora/../../secret.txt", false, ""},
+        {"/link_out.txt", false, ""},
+        {"/etc_link/shadow", false, ""},
+        {"/dangling.json", false, ""},
+        {"/velinora/and/same.json", true, "{\"share\":\"テスト\"}"},
+        {"/velinora/and", false, ""},
+        {"/pipe", false, ""},
     };
     for (const Case& c : cases) {
         vl::HttpResponse r = fetch(server.base() + c.path);
@@ -56,6 +82,93 @@ TEST(EmbeddedServer, ServesTheFolderAndNothingOutsideIt) {
             EXPECT_EQ(r.bodyString(), c.body) << c.path;
         }
     }
+}
+
+// A client that sends its request a byte at a time, until the server closes the connection.
+class TricklingClient {
+  public:
+    explicit TricklingClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(uint16_t(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        thread_ = std::thread([this] { trickle(); });
+    }
+    void stop() { stop_ = true; }
+    ~TricklingClient() {
+        stop();
+        thread_.join();
+        ::close(fd_);
+    }
+    bool connected() const { return connected_; }
+    // Waits until the server closed the connection; what it sent before (nothing, for a request
+    // never finished).
+    std::string closedWith() {
+        thread_.join();
+        thread_ = std::thread([] {});
+        return answer_;
+    }
+    bool closed() const { return closed_; }
+
+  private:
+    void trickle() {
+        const std::string request = "GET /velinora/and/appinfo.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: ";
+        for (size_t i = 0; connected_ && !stop_; ++i) {
+            const char byte = i < request.size() ? request[i] : 'x';
+            if (::send(fd_, &byte, 1, MSG_NOSIGNAL) != 1) break;
+            pollfd fd{fd_, POLLIN, 0};
+            if (::poll(&fd, 1, 50) > 0) {  // the pace of the bytes, not a wait for the server
+                char buffer[256];
+                const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                answer_.append(buffer, size_t(n));
+            }
+        }
+        closed_ = !stop_;
+    }
+
+    int fd_;
+    bool connected_ = false;
+    std::atomic<bool> stop_{false}, closed_{false};
+    std::string answer_;
+    std::thread thread_;
+};
+
+// Forty clients that trickle their requests hold no worker a normal request needs: it is answered
+// while they are all still connected (their time to send a request is long here, so only the
+// answer can end the wait).
+TEST(EmbeddedServer, ANormalRequestIsAnsweredWhileFortySlowClientsTrickle) {
+    TempDir root;
+    root.write("served/velinora/and/appinfo.json", "{}");
+    desktop::EmbeddedServer server;
+    server.setRequestReadTime(std::chrono::minutes(10));
+    std::string error;
+    ASSERT_TRUE(server.start(root.file("served"), error)) << error;
+    std::vector<std::unique_ptr<TricklingClient>> slow;
+    for (int i = 0; i < 40; ++i) slow.push_back(std::make_unique<TricklingClient>(server.port()));
+    for (const auto& client : slow) ASSERT_TRUE(client->connected());
+    vl::HttpResponse r = fetch(server.base() + "/velinora/and/appinfo.json");
+    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.bodyString(), "{}");
+    for (const auto& client : slow) EXPECT_FALSE(client->closed());
+    for (const auto& client : slow) client->stop();  // all at once, then each joins
+    slow.clear();
+    server.stop();
+}
+
+// A request that never ends within its time is closed unanswered.
+TEST(EmbeddedServer, ARequestNotSentWithinItsTimeIsClosedUnanswered) {
+    TempDir root;
+    root.write("served/velinora/and/appinfo.json", "{}");
+    desktop::EmbeddedServer server;
+    server.setRequestReadTime(std::chrono::milliseconds(200));
+    std::string error;
+    ASSERT_TRUE(server.start(root.file("served"), error)) << error;
+    TricklingClient client(server.port());
+    ASSERT_TRUE(client.connected());
+    EXPECT_EQ(client.closedWith(), "");
+    EXPECT_TRUE(client.closed());
 }
 
 TEST(EmbeddedServer, AMissingFolderIsAnErrorNotAServer) {
@@ -109,6 +222,13 @@ TEST(DesktopOptions, FlagsAreReadAndBadOnesRefusedWithAReason) {
     ASSERT_TRUE(
         desktop::parseDesktopOptions({"--replay", "p.jsonl", "--screenshot", "s.png"}, replay, error));
     EXPECT_EQ(replay.replay, "p.jsonl");
+    for (const auto& [value, chapter, story] : {std::tuple{"3", 3, 1}, std::tuple{"10:12", 10, 12}}) {
+        desktop::DesktopOptions warp;
+        ASSERT_TRUE(desktop::parseDesktopOptions({"--warp", value, "--watch"}, warp, error)) << error;
+        EXPECT_TRUE(warp.warp && warp.watch);
+        EXPECT_EQ(warp.warpChapter, chapter);
+        EXPECT_EQ(warp.warpStory, story);
+    }
     struct Case {
         std::vector<std::string> args;
         const char* reason;  // a part of the error message
@@ -126,6 +246,11 @@ TEST(DesktopOptions, FlagsAreReadAndBadOnesRefusedWithAReason) {
         {{"--fullscreen"}, "unknown option"},
         {{"--record", "a.jsonl", "--replay", "b.jsonl"}, "do not go together"},
         {{"--replay", "b.jsonl", "--screenshot", "s.png", "--after", "1"}, "taken at its end"},
+        {{"--warp", "x"}, "CHAPTER or CHAPTER:STORY"},
+        {{"--warp", "2:0"}, "a story from 1"},
+        {{"--warp", "-1"}, "CHAPTER or CHAPTER:STORY"},
+        {{"--warp", "1:"}, "CHAPTER or CHAPTER:STORY"},
+        {{"--warp", "1", "--replay", "b.jsonl"}, "does not go with"},
     };
     for (const Case& c : bad) {
         desktop::DesktopOptions options;

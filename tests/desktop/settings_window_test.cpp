@@ -157,10 +157,7 @@ TEST(DesktopSettings, SettingsGiftCodeAndStaffRollAreDrawnAndAnswerTheMouse) {
         }();
         return 0;
     };
-    EXPECT_EQ(desktop::runDesktop(options, desktop::makeVelinoraApp, desktop::defaultAssetsDir(),
-                                  desktop::defaultServerDir(), script),
-              0);
-    vl::KeyValueStore::getInstance().close();
+    EXPECT_EQ(playWindowGame(options, script), 0);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "game/story/ChapterScene.h"
 #include "game/story/StoryScene.h"
 #include "tests/rules/TableDocs.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace maintest {
 

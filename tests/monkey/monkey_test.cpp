@@ -47,7 +47,7 @@
 #include "game/shell/GameState.h"
 #include "game/shell/SplashScene.h"
 #include "game/shell/UserData.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
 
 namespace {

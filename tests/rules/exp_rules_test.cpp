@@ -9,7 +9,7 @@
 #include "game/rules/ExpManager.h"
 #include "game/shell/UserData.h"
 #include "tests/rules/TableDocs.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "game/bridge/BridgeClasses.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/AssetPaths.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/bonus/CustomDialog.h"
 #include "game/settings/SettingScene.h"
 #include "game/settings/WebViewScene.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace settingstest {
 

@@ -13,7 +13,7 @@
 #include "game/rules/ExpManager.h"
 #include "game/shell/AppInfo.h"
 #include "game/shell/UserData.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/shell/AppDelegate.h"
 #include "game/shell/UserData.h"
 #include "tests/rules/TableDocs.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

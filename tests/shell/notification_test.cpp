@@ -11,7 +11,7 @@
 #include "game/rules/HPManager.h"
 #include "game/shell/LocalNotifications.h"
 #include "game/shell/UserData.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "game/shell/SoundManager.h"
 #include "game/shell/UserData.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

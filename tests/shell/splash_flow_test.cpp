@@ -29,7 +29,7 @@
 #include "game/shell/AssetPaths.h"
 #include "game/shell/SplashScene.h"
 #include "game/shell/UserData.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

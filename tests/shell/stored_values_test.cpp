@@ -7,7 +7,7 @@
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
 #include "game/shell/UserData.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -77,6 +77,36 @@ TEST_F(StoredValuesTest, TheLastChapterKeepsItsEndingStoryNumbers) {
     }
     raw().setInt("current_story_number", 12);
     EXPECT_EQ(ud()->getCurrentStory(), 11);
+}
+
+// The store is read before any table is known; the exp is held to the chapter's once it is.
+TEST_F(StoredValuesTest, StoredExpIsHeldToTheChaptersOnceTheTableIsKnown) {
+    // chapter, stored exp, exp once the built-in table is in, chapter and exp after one more point
+    struct Case {
+        int chapter, stored;
+        double withTable;
+        int chapterAfter;
+        double expAfter;
+    } cases[] = {
+        {0, 1215752191, 200, 1, 1},
+        {1, 5000, 400, 2, 1},
+        {1, 150, 150, 1, 151},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.chapter) + " " + std::to_string(c.stored));
+        raw().setInt("current_chapter", c.chapter);
+        raw().setInt("current_story_number", 1);
+        raw().setInt("current_exp", c.stored);
+        vl::ScopedLogCapture log;
+        resetGameState();
+        ExpManager* exp = ExpManager::getInstance();
+        exp->createExpTable("");  // chapter i needs 200 * (i + 1)
+        EXPECT_EQ(exp->getCurrentExp(), c.withTable);
+        EXPECT_LE(exp->getPersent(), 100.0f);
+        exp->addExp(1.0);
+        EXPECT_EQ(exp->getCurrentChapter(), c.chapterAfter);
+        EXPECT_EQ(exp->getCurrentExp(), c.expAfter);
+    }
 }
 
 // What the audit stored: every launch used to abort, or to write twelve million keys.

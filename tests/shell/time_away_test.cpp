@@ -24,7 +24,7 @@
 #include "game/rules/HPManager.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/UserData.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

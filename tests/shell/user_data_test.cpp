@@ -2,7 +2,7 @@
 #include <variant>
 
 #include "game/shell/UserData.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

@@ -66,7 +66,7 @@ TEST(EleventhChapter, IsPlayedToTheEndFromItsScriptAndTableRowAlone) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path folder = pattern;
     sim::SimGameOptions options;
-    options.sourceDir = vltest::sourceDir();
+    options.serverDir = std::string(vltest::sourceDir()) + "/server";
     options.assetsDir = assetsWithEleventhChapter(folder).string();
     options.expTableDocument = tableWithEleventhRow();
     {

@@ -53,7 +53,8 @@ class Playthrough : public ::testing::TestWithParam<sim::Strategy> {};
 
 TEST_P(Playthrough, AFreshInstallPlaysAllTenChaptersToTheEnd) {
     sim::SimGameOptions options;
-    options.sourceDir = vltest::sourceDir();
+    options.assetsDir = std::string(vltest::sourceDir()) + "/assets";
+    options.serverDir = std::string(vltest::sourceDir()) + "/server";
     options.draw = true;  // what a player sees is drawn every frame
     sim::SimGame game(options);
     ASSERT_TRUE(game.ok()) << game.error();

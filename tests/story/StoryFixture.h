@@ -17,7 +17,7 @@
 #include "game/bridge/BridgeClasses.h"
 #include "game/story/StoryScene.h"
 #include "tests/engine/ui_fixture.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace storytest {
 

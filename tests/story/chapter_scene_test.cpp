@@ -23,7 +23,7 @@
 #include "game/story/ChapterScene.h"
 #include "game/story/ScriptParser.h"
 #include "game/story/StoryScene.h"
-#include "tests/shell/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

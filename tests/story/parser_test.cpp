@@ -224,7 +224,7 @@ TEST(ScriptParser, CollectsDiagnosticsAndIgnoresLinesOfUntakenStories) {
     ASSERT_EQ(diag.size(), 2u);
     EXPECT_EQ(diag[0].line, 1);
     EXPECT_EQ(diag[1].line, 5);
-    EXPECT_EQ(diag[1].message, "skipped letter line: missing \"image\" (a string)");
+    EXPECT_EQ(diag[1].message, "letter line skipped: missing \"image\" (a string)");
     EXPECT_EQ(log.count(), 2);
     EXPECT_NE(log.text().find("line 5: "), std::string::npos) << log.text();
 }

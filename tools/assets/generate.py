@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Draws every image, animation pack, sound and movie the game reads, and writes the server's
-documents. Output goes under assets/ and server/; all of it is committed with this script.
+documents, and the game's icon. Output goes under assets/, server/ and packaging/icons/; all of it is committed with this script.
 
 Deterministic: the same script with the same Pillow, font, sox and ffmpeg gives the same files.
 Run it with Debian's Python (python3-pil, fonts-ipafont-gothic, sox, ffmpeg):
@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from vlart import anims, dialogs, media, pictures, puzzle, screens, server_docs, tutorials, ui_main  # noqa: E402
+from vlart import anims, dialogs, icon, media, pictures, puzzle, screens, server_docs, tutorials, ui_main  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
@@ -34,6 +34,7 @@ GROUPS = {
     "sounds": [("assets/sound", media.sounds)],
     "movies": [("assets/movie", media.movies)],
     "server": [("server", server_docs.documents)],
+    "icon": [("packaging/icons/hicolor", icon.hicolor), ("assets/image", icon.window_icon)],
 }
 
 

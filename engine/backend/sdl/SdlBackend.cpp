@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/backend/sdl/SdlAudioEngine.h"
 #include "engine/backend/sdl/SdlPresenter.h"
@@ -52,6 +53,12 @@ void openAudio(bool& open) {
     AudioEngine::setBackend(std::make_unique<SdlAudioEngine>());
 }
 
+// False when SDL runs on a driver that draws nowhere (no X11 or Wayland display was found).
+bool hasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 }  // namespace
 
 void SdlBackend::installDefaults() {
@@ -68,8 +75,15 @@ SdlBackend::SdlBackend(const SdlBackendOptions& options) : options_(options) {
         // back that framebuffer with a GL texture, loading a GL driver the run never needs.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    if (!options_.windowClass.empty()) setenv("SDL_VIDEO_X11_WMCLASS", options_.windowClass.c_str(), 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL_Init: ") + SDL_GetError();
+        return;
+    }
+    if (!options_.offscreen && !hasDisplay()) {
+        // SDL falls back to a driver that shows nothing: a window no one could see or close.
+        error_ = std::string("no display to open the window on (SDL's video driver is ") +
+                 SDL_GetCurrentVideoDriver() + ")";
         return;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) logWarning("sdl", std::string("no audio: ") + SDL_GetError());
@@ -115,6 +129,17 @@ void SdlBackend::installWebViews() {
     });
 }
 
+void SdlBackend::setWindowIcon() {
+    if (options_.iconPath.empty()) return;
+    SDL_Surface* icon = IMG_Load(options_.iconPath.c_str());
+    if (!icon) {
+        logWarning("sdl", "no window icon: " + std::string(IMG_GetError()));
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
 void SdlBackend::createWindow() {
     int fw = int(options_.frame.width), fh = int(options_.frame.height);
     if (fw <= 0 || fh <= 0) {
@@ -129,6 +154,7 @@ void SdlBackend::createWindow() {
         error_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return;
     }
+    setWindowIcon();
     if (options_.offscreen) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     } else {

@@ -30,6 +30,9 @@ struct SdlBackendOptions {
     Size frame = Size(720, 1280);  // the phone's frame in pixels
     bool offscreen = false;        // no display: offscreen video driver, software renderer, virtual clock
     std::string title = "Velinora";
+    std::string iconPath;  // a PNG for the window's icon; empty or unreadable: the desktop's default
+    // The X11 window class, which a launcher's .desktop file names in StartupWMClass.
+    std::string windowClass = "velinora";
     // A window on the virtual clock: every frame is exactly 1/60 s, paced to real time (record and
     // replay run so, which makes a play repeat frame for frame).
     bool fixedStep = false;
@@ -103,6 +106,7 @@ class SdlBackend : public Backend {
 
   private:
     void createWindow();
+    void setWindowIcon();
     void present();
     Affine worldToFrame() const;
     void installWebViews();

@@ -41,6 +41,8 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
                 key(KeyCode::Enter, pressed);
             else if (sym == SDLK_SPACE)
                 key(KeyCode::Space, pressed);
+            else if (sym == SDLK_F5)
+                key(KeyCode::F5, pressed);
             break;
         }
         case SDL_RENDER_TARGETS_RESET:

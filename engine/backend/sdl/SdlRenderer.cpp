@@ -5,6 +5,7 @@
 
 #include "engine/backend/sdl/SdlTextSurface.h"
 #include "engine/core/Log.h"
+#include "engine/services/FileUtils.h"
 
 namespace vl {
 namespace {
@@ -22,6 +23,12 @@ constexpr uint64_t kPixelsKeepFrames = 30;
 constexpr int kTextSnapPixels = 2;
 // Turned copies and triangles may touch a pixel more beyond their exact outline.
 constexpr int kOutlineMargin = 2;
+// Turned pictures are kept turned by angles in steps of a quarter degree (a step moves a corner
+// of a 200-pixel picture by less than half a pixel): an effect that plays again finds its copies.
+constexpr int kAngleSteps = 4;
+// Turned copies not drawn for this many frames are dropped, and the oldest go beyond the budget.
+constexpr uint64_t kTurnedKeepFrames = 180;
+constexpr long kTurnedBudgetBytes = 16L << 20;
 
 SDL_Color toSdl(Color4B c) {
     return SDL_Color{c.r, c.g, c.b, c.a};
@@ -85,6 +92,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [key, entry] : texts_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     dropScaledCopies();
+    dropTurnedCopies(true);
     for (auto& [path, image] : images_) {
         if (image.texture) SDL_DestroyTexture(image.texture);
         if (image.surface) SDL_FreeSurface(image.surface);
@@ -102,6 +110,12 @@ void SdlRenderer::beginFrame(const Affine& worldToFrame) {
         scaleY_ = worldToFrame.d;
         drawList_.forget();
     }
+    // Files were replaced under the asset paths (a writer's reload): pictures are decoded again.
+    if (const uint64_t generation = FileUtils::getInstance().getGeneration();
+        generation != filesGeneration_) {
+        filesGeneration_ = generation;
+        forgetImages();
+    }
     adopt(decoder_.takeFinished());
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     if (target != lastTarget_) drawList_.forget();
@@ -112,6 +126,17 @@ void SdlRenderer::beginFrame(const Affine& worldToFrame) {
     else
         SDL_GetRendererOutputSize(renderer_, &w, &h);
     drawList_.begin(w, h);
+}
+
+void SdlRenderer::forgetImages() {
+    dropScaledCopies();
+    for (auto& [path, image] : images_) {
+        if (image.texture) SDL_DestroyTexture(image.texture);
+        if (image.surface) SDL_FreeSurface(image.surface);
+    }
+    images_.clear();
+    missingImages_.clear();
+    drawList_.forget();
 }
 
 void SdlRenderer::endFrame() {
@@ -140,6 +165,7 @@ void SdlRenderer::dropUnused() {
         }
     }
     keepScaledCopiesInBudget();
+    dropTurnedCopies(false);
     for (auto& [path, image] : images_) {
         if (image.surface && frame_ - image.surfaceUsed > kPixelsKeepFrames) {
             SDL_FreeSurface(image.surface);
@@ -335,6 +361,73 @@ void SdlRenderer::recordQuad(SDL_Texture* texture, uint64_t id, const Affine& to
     drawList_.add(c);
 }
 
+void SdlRenderer::dropTurnedCopies(bool all) {
+    std::vector<std::map<TurnedKey, Scaled>::iterator> old;
+    for (auto it = turned_.begin(); it != turned_.end(); ++it)
+        if (all || frame_ - it->second.lastUsed > kTurnedKeepFrames) old.push_back(it);
+    if (!all && turnedBytes_ > kTurnedBudgetBytes) {
+        old.clear();
+        for (auto it = turned_.begin(); it != turned_.end(); ++it) old.push_back(it);
+        std::sort(old.begin(), old.end(),
+                  [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+        size_t keep = old.size();
+        long bytes = turnedBytes_;
+        for (size_t i = 0; i < old.size() && bytes > kTurnedBudgetBytes / 2; ++i) {
+            bytes -= old[i]->second.bytes;
+            keep = old.size() - i - 1;
+        }
+        old.resize(old.size() - keep);
+    }
+    for (auto it : old) {
+        SDL_DestroyTexture(it->second.texture);
+        turnedBytes_ -= it->second.bytes;
+        turned_.erase(it);
+    }
+}
+
+SdlRenderer::Scaled* SdlRenderer::turnedCopy(SDL_Texture* texture, const SDL_Rect* source,
+                                             const TurnedKey& key) {
+    auto it = turned_.find(key);
+    if (it != turned_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    double angle = double(key.angle) / kAngleSteps;
+    double radians = angle * M_PI / 180.0;
+    double cosine = std::fabs(std::cos(radians)), sine = std::fabs(std::sin(radians));
+    int width = int(std::ceil(key.width * cosine + key.height * sine)) + 2;
+    int height = int(std::ceil(key.width * sine + key.height * cosine)) + 2;
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!copy) return nullptr;
+    // SDL turns the picture into the cleared copy as it would into the frame, its colours and
+    // opacity untouched: the draws that use the copy tint and blend it.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip;
+    SDL_bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_SetRenderTarget(renderer_, copy);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_FRect dest{(width - key.width) / 2.0f, (height - key.height) / 2.0f, float(key.width),
+                   float(key.height)};
+    SDL_RenderCopyExF(renderer_, texture, source, &dest, angle, nullptr, SDL_RendererFlip(key.flip));
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    Scaled& made = turned_[key];
+    made.texture = copy;
+    made.id = nextId();
+    made.firstUsed = made.lastUsed = frame_;
+    made.bytes = long(width) * height * 4;
+    turnedBytes_ += made.bytes;
+    return &made;
+}
+
 bool SdlRenderer::recordTurned(SDL_Texture* texture, uint64_t id, const SDL_Rect* source,
                                const Affine& toFrame, const Rect& rect, Color4B color) {
     // A picture turned and scaled without shear is one rotated copy: no seam between two
@@ -344,6 +437,22 @@ bool SdlRenderer::recordTurned(SDL_Texture* texture, uint64_t id, const SDL_Rect
     if (lu == 0 || lv == 0 || std::fabs(ux * vx + uy * vy) > 1e-4f * lu * lv) return false;
     float w = lu * rect.size.width, h = lv * rect.size.height;
     Vec2 centre = toFrame.apply(Vec2(rect.getMidX(), rect.getMidY()));
+    if (clippedAway_ || color.a == 0) return true;
+    const SDL_RendererFlip mirrored = ux * vy - uy * vx > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    const int angleSteps = int(std::lround(std::atan2(uy, ux) * 180.0 / M_PI * kAngleSteps));
+    SDL_Rect part = source ? *source : SDL_Rect{0, 0, 0, 0};
+    TurnedKey key{id,         part.x,       part.y, part.w, part.h, int(std::lround(w)), int(std::lround(h)),
+                  angleSteps, int(mirrored)};
+    if (key.width > 0 && key.height > 0) {
+        if (Scaled* copy = turnedCopy(texture, source, key)) {
+            int cw = 0, ch = 0;
+            SDL_QueryTexture(copy->texture, nullptr, nullptr, &cw, &ch);
+            SDL_Rect dest{int(std::lround(centre.x - cw / 2.0f)), int(std::lround(centre.y - ch / 2.0f)), cw,
+                          ch};
+            recordCopy(copy->texture, copy->id, nullptr, dest, color, false, true);
+            return true;
+        }
+    }
     SdlDrawCommand c;
     c.kind = SdlDrawCommand::Kind::Rotated;
     c.texture = texture;

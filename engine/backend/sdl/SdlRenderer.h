@@ -63,6 +63,7 @@ class SdlRenderer : public Renderer {
     void preloadImage(const std::string& fullPath) override;
     size_t cachedTextCount() const { return texts_.size(); }
     size_t cachedScaledCount() const { return scaled_.size(); }
+    size_t cachedTurnedCount() const { return turned_.size(); }
     // Pixels drawn again by the last frame; 0 when nothing changed.
     long redrawnPixels() const { return drawList_.redrawnPixels(); }
     const std::vector<SDL_Rect>& lastDamage() const { return drawList_.lastDamage(); }
@@ -102,6 +103,15 @@ class SdlRenderer : public Renderer {
         uint64_t lastUsed = 0;
     };
     using TextKey = std::tuple<std::string, int, std::string>;
+    // A texture's part turned by an angle (in steps of kAngleSteps a degree) at a drawn size.
+    struct TurnedKey {
+        uint64_t texture;
+        int x, y, w, h, width, height, angle, flip;
+        bool operator<(const TurnedKey& o) const {
+            return std::tie(texture, x, y, w, h, width, height, angle, flip) <
+                   std::tie(o.texture, o.x, o.y, o.w, o.h, o.width, o.height, o.angle, o.flip);
+        }
+    };
 
     Image* image(const std::string& fullPath);
     // The image's pixels, decoded again if they were let go; false when the file is gone.
@@ -118,8 +128,12 @@ class SdlRenderer : public Renderer {
     // Records a texture as one rotated, scaled copy when the transform has no shear; false otherwise.
     bool recordTurned(SDL_Texture* texture, uint64_t id, const SDL_Rect* source, const Affine& toFrame,
                       const Rect& rect, Color4B color);
+    // The turned copy for `key`, made by SDL's rotation on first use, or nullptr.
+    Scaled* turnedCopy(SDL_Texture* texture, const SDL_Rect* source, const TurnedKey& key);
+    void dropTurnedCopies(bool all);
     void clipCommand(SdlDrawCommand& command) const;
     void dropScaledCopies();
+    void forgetImages();
     void applyClip();
     void dropUnused();
     void keepScaledCopiesInBudget();
@@ -133,6 +147,7 @@ class SdlRenderer : public Renderer {
     bool clipped_ = false;
     SDL_Rect clipPixels_{0, 0, 0, 0};
     uint64_t frame_ = 0;
+    uint64_t filesGeneration_ = 0;  // FileUtils' generation the decoded images belong to
     uint64_t lastId_ = 0;
     float scaleX_ = 0, scaleY_ = 0;  // the frame scale the scaled copies were made for
     SDL_Texture* lastTarget_ = nullptr;
@@ -142,6 +157,8 @@ class SdlRenderer : public Renderer {
     std::map<ScaledKey, Scaled> scaled_;
     long scaledBytes_ = 0;
     std::map<TextKey, TextEntry> texts_;
+    std::map<TurnedKey, Scaled> turned_;
+    long turnedBytes_ = 0;
     SdlImageDecoder decoder_;  // last: its worker stops before the rest goes
 };
 
