@@ -167,7 +167,7 @@ void SdlRenderer::dropUnused() {
     keepScaledCopiesInBudget();
     dropTurnedCopies(false);
     for (auto& [path, image] : images_) {
-        if (image.surface && frame_ - image.surfaceUsed > kPixelsKeepFrames) {
+        if (image.surface && image.drawn && frame_ - image.surfaceUsed > kPixelsKeepFrames) {
             SDL_FreeSurface(image.surface);
             image.surface = nullptr;
         }
@@ -480,6 +480,7 @@ void SdlRenderer::drawImage(const std::string& fullPath, const Rect& sourcePixel
     if (clippedAway_ || tint.a == 0) return;
     Image* img = image(fullPath);
     if (!img) return;
+    img->drawn = true;
     int w = img->width, h = img->height;
     Rect src = sourcePixels.size.width > 0 && sourcePixels.size.height > 0 ? sourcePixels
                                                                            : Rect(0, 0, float(w), float(h));

@@ -79,6 +79,7 @@ class SdlRenderer : public Renderer {
         int width = 0, height = 0;
         bool opaque = false;
         uint64_t surfaceUsed = 0, textureUsed = 0;
+        bool drawn = false;  // a picture decoded ahead keeps its pixels until its first draw
     };
     // An image's part at a drawn size, mirrored as drawn.
     struct ScaledKey {
