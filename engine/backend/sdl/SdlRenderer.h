@@ -138,7 +138,8 @@ class SdlRenderer : public Renderer {
     void applyClip();
     void dropUnused();
     void keepScaledCopiesInBudget();
-    TextEntry* textTexture(const std::string& fontPath, int pixelSize, const std::string& line);
+    // A line rasterised at `size64` sixty-fourths of a pixel, the font's own unit.
+    TextEntry* textTexture(const std::string& fontPath, int size64, const std::string& line);
     uint64_t nextId() { return ++lastId_; }
 
     SDL_Renderer* renderer_;
