@@ -19,6 +19,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Settings.h"
 #include "game/bonus/Bonus.h"
+#include "game/main/FeverTime.h"
 #include "game/main/MainMenuFlow.h"
 #include "game/main/MainScene.h"
 #include "game/rules/ExpManager.h"
@@ -103,14 +104,20 @@ void BM_MainSceneFrameFever(benchmark::State& state) {
     MainScene* screen = setup.screen();
     screen->showAd();
     if (!screen->getChildByName(MainMenuFlow::kBannerName)) state.SkipWithError("no banner");
+    long framesWithMark = 0, frames = 0;
     for (auto _ : state) {
         if (!screen->getFeaverSprite()) {
             Bonus::successBouns(screen, Bonus::kHeartTap2, nullptr, false);
             screen->showFeaverTime();
         }
+        framesWithMark += screen->getChildByName(FeverTime::kMarkName) != nullptr;
+        ++frames;
         screen->update(static_cast<float>(vl::HeadlessBackend::kFrameSeconds));
         setup.keepRefilling();
     }
+    // A benchmark of a fever that is not up would measure the plain frame.
+    if (framesWithMark < frames) state.SkipWithError("the fever mark was not up in every frame");
+    state.counters["mark_up"] = frames ? double(framesWithMark) / double(frames) : 0;
 }
 BENCHMARK(BM_MainSceneFrameFever);
 

@@ -18,6 +18,7 @@
 
 #include "bench/ShippedAssets.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Action.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Event.h"
@@ -120,16 +121,27 @@ void keepTapping() {
 }
 
 // Modes of a main-screen frame: idle, tapping, and idle with every frame drawn whole (what a frame
-// costs when everything on it changes).
+// costs when everything on it changes). Players: on a first launch the first tutorial's veil is
+// over the screen; a returning player has seen every tutorial.
 enum Mode { kIdle, kTapping, kIdleDrawnWhole };
+enum Player { kFirstLaunch, kReturning };
 
 void BM_SdlMainScreenFrame(benchmark::State& state) {
     const auto mode = static_cast<Mode>(state.range(0));
+    const auto player = static_cast<Player>(state.range(1));
     const bool tapping = mode == kTapping;
     SdlScreenSetup setup;
     if (!setup.ok()) {
         state.SkipWithError(setup.backend().error().c_str());
         return;
+    }
+    if (player == kReturning) {
+        UserData* user = UserData::getInstance();
+        user->setTutorial1EndFlag(true);
+        user->setTutorial2EndFlag(true);
+        user->setTutorial3EndFlag(true);
+        user->setTutorial4EndFlag(true);
+        user->setTutorial5EndFlag(true);
     }
     MainScene* screen = MainScene::create();
     vl::Scene* scene = vl::Scene::create();
@@ -144,12 +156,16 @@ void BM_SdlMainScreenFrame(benchmark::State& state) {
         if (mode == kIdleDrawnWhole) setup.backend().renderer().redrawAll();
         setup.backend().frame();
     }
-    state.SetLabel(mode == kIdle ? "idle" : tapping ? "tapping" : "idle, drawn whole");
+    std::string label = mode == kIdle ? "idle" : tapping ? "tapping" : "idle, drawn whole";
+    state.SetLabel(label + (player == kFirstLaunch ? ", first launch" : ", returning player"));
 }
 BENCHMARK(BM_SdlMainScreenFrame)
-    ->Arg(kIdle)
-    ->Arg(kTapping)
-    ->Arg(kIdleDrawnWhole)
+    // A tap after the first second takes the tutorial away, so only the returning player taps.
+    ->Args({kIdle, kFirstLaunch})
+    ->Args({kIdleDrawnWhole, kFirstLaunch})
+    ->Args({kIdle, kReturning})
+    ->Args({kTapping, kReturning})
+    ->Args({kIdleDrawnWhole, kReturning})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -253,6 +269,33 @@ BENCHMARK(BM_SdlSplashToMainScreen)
     ->Repetitions(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The story player on the prologue's first page with an effect pulsing over it as a script's
+// "pulse" makes it, between its low and its peak scale, for as long as the benchmark runs.
+void BM_SdlStoryEffectPulse(benchmark::State& state) {
+    SdlScreenSetup setup;
+    if (!setup.ok()) {
+        state.SkipWithError(setup.backend().error().c_str());
+        return;
+    }
+    vl::Scene* scene = vl::Scene::create();
+    scene->addChild(StoryScene::createWithChapter(0, 1));
+    setup.run(scene, 600);
+    auto* effect = vl::Sprite::create("story_c1_2.png");
+    const vl::Size pixels = effect->getContentSize();
+    effect->setContentSize(
+        vl::Size(pixels.width / StoryScene::kEffectPeakScale, pixels.height / StoryScene::kEffectPeakScale));
+    effect->setPosition(320, 610);
+    effect->setScale(StoryScene::kEffectLowScale);
+    scene->addChild(effect);
+    effect->runAction(vl::RepeatForever::create(
+        vl::Sequence::create({vl::ScaleTo::create(0.3f, StoryScene::kEffectPeakScale),
+                              vl::ScaleTo::create(0.3f, StoryScene::kEffectLowScale)})));
+    for (auto _ : state) setup.backend().frame();
+    state.counters["scaled_copies"] = double(setup.backend().renderer().cachedScaledCount());
+    state.counters["redrawn_px"] = double(setup.backend().renderer().redrawnPixels());
+}
+BENCHMARK(BM_SdlStoryEffectPulse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A story movie as the story player shows it: white over the whole window and the movie over it,
 // keeping its aspect, the skip button on top. Paced at 60 frames a second as the window runs it;

@@ -115,7 +115,10 @@ std::string simUsage() {
            "  --plot              draw exp_over_time.png and chapter_time.png in DIR with\n"
            "                      tools/sim_plots.py (python3 with matplotlib)\n"
            "  --log FILE          append the game's log of every run to FILE, each line with its game time\n"
-           "  --quiet             no progress line\n"
+           "  --jobs N            players played at once, each in a worker process of its own\n"
+           "                      (default: one per core); the results are those of --jobs 1\n"
+           "  --quiet             only the runs that failed, each with its reason (the progress line\n"
+           "                      is shown on a terminal only)\n"
            "  --assets DIR        the game's assets folder (default: beside the program, then\n"
            "                      ../share/velinora, then velinora/ under $XDG_DATA_DIRS; the server\n"
            "                      folder beside it)\n"
@@ -146,6 +149,8 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
         {"sessions", true, with(readSessions)},
         number("session-minutes", parseNumber, 1, 24 * 60, "minutes from 1 to 1440",
                [&out](double n) { out.player.casualSessionMinutes = n; }),
+        number("jobs", parseWhole, 1, 256, "a whole number from 1 to 256",
+               [&out](double n) { out.jobs = int(n); }),
         cli::text("out", out.outDir),
         cli::text("log", out.logFile),
     };

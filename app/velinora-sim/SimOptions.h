@@ -19,6 +19,7 @@ struct SimOptions {
     std::string logFile;
     bool plot = false;
     bool quiet = false;
+    int jobs = 0;  // 0: one per core
     PlayerOptions player;
     bool help = false;
     bool version = false;

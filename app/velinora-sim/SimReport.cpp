@@ -112,3 +112,77 @@ std::string chapterTable(const std::vector<SimRun>& runs) {
 }
 
 }  // namespace sim
+
+namespace sim {
+namespace {
+
+double numberAt(const picojson::value& object, const char* key) {
+    const picojson::value& v = object.get(key);
+    return v.is<double>() ? v.get<double>() : 0;
+}
+
+}  // namespace
+
+std::string runToLine(const SimRun& run) {
+    picojson::object o;
+    o["strategy"] = num(double(int(run.strategy)));
+    o["rules"] = num(run.rules);
+    o["seed"] = num(run.seed);
+    o["player"] = num(run.player);
+    o["wall"] = num(run.wallSeconds);
+    o["finished"] = picojson::value(run.result.finished);
+    o["version2"] = picojson::value(run.result.version2);
+    o["stopped"] = picojson::value(run.result.stoppedBecause);
+    o["game"] = num(run.result.gameSeconds);
+    picojson::array chapters;
+    for (const ChapterStats& c : run.result.chapters)
+        chapters.push_back(picojson::value(
+            picojson::array{num(c.chapter), num(c.startSeconds), num(c.gameSeconds), num(c.taps),
+                            num(c.heartsSpent), num(c.videosWatched), num(c.waits), num(c.waitSeconds)}));
+    o["chapters"] = picojson::value(chapters);
+    picojson::array curve;
+    for (const ExpPoint& p : run.result.expOverTime)
+        curve.push_back(picojson::value(picojson::array{num(p.gameSeconds), num(p.totalExp)}));
+    o["curve"] = picojson::value(curve);
+    return picojson::value(o).serialize();
+}
+
+bool runFromLine(const std::string& line, SimRun& run) {
+    picojson::value v;
+    if (!picojson::parse(v, line).empty() || !v.is<picojson::object>()) return false;
+    run.strategy = Strategy(int(numberAt(v, "strategy")));
+    run.rules = int(numberAt(v, "rules"));
+    run.seed = uint32_t(numberAt(v, "seed"));
+    run.player = int(numberAt(v, "player"));
+    run.wallSeconds = numberAt(v, "wall");
+    run.result.finished = v.get("finished").is<bool>() && v.get("finished").get<bool>();
+    run.result.version2 = v.get("version2").is<bool>() && v.get("version2").get<bool>();
+    run.result.stoppedBecause = v.get("stopped").is<std::string>() ? v.get("stopped").get<std::string>() : "";
+    run.result.gameSeconds = numberAt(v, "game");
+    if (v.get("chapters").is<picojson::array>())
+        for (const picojson::value& c : v.get("chapters").get<picojson::array>()) {
+            if (!c.is<picojson::array>() || c.get<picojson::array>().size() != 8) return false;
+            const picojson::array& f = c.get<picojson::array>();
+            auto at = [&f](size_t i) { return f[i].is<double>() ? f[i].get<double>() : 0; };
+            ChapterStats s;
+            s.chapter = int(at(0));
+            s.startSeconds = at(1);
+            s.gameSeconds = at(2);
+            s.taps = int(at(3));
+            s.heartsSpent = int(at(4));
+            s.videosWatched = int(at(5));
+            s.waits = int(at(6));
+            s.waitSeconds = at(7);
+            run.result.chapters.push_back(s);
+        }
+    if (v.get("curve").is<picojson::array>())
+        for (const picojson::value& p : v.get("curve").get<picojson::array>()) {
+            if (!p.is<picojson::array>() || p.get<picojson::array>().size() != 2) return false;
+            const picojson::array& f = p.get<picojson::array>();
+            run.result.expOverTime.push_back(
+                {f[0].is<double>() ? f[0].get<double>() : 0, f[1].is<double>() ? f[1].get<double>() : 0});
+        }
+    return true;
+}
+
+}  // namespace sim

@@ -24,3 +24,12 @@ bool writeJson(const std::string& path, const std::vector<SimRun>& runs, std::st
 std::string chapterTable(const std::vector<SimRun>& runs);
 
 }  // namespace sim
+
+namespace sim {
+
+// One run as one line of JSON and back: what the report needs, so a run played in another process
+// is reported as one played here.
+std::string runToLine(const SimRun& run);
+bool runFromLine(const std::string& line, SimRun& run);
+
+}  // namespace sim

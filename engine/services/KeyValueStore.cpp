@@ -178,7 +178,7 @@ void KeyValueStore::closeFile() {
 }
 
 void KeyValueStore::close() {
-    if (!dirty_.empty()) flush();  // a last try, also for a file that could not be written so far
+    if (!dirty_.empty()) commit();  // a last try, also for a file that could not be written so far
     closeFile();
     entries_.clear();
     dirty_.clear();
@@ -255,6 +255,19 @@ std::vector<KeyValueStore::Item> KeyValueStore::items() {
 }
 
 bool KeyValueStore::flush() {
+    if (openTransactions_ > 0) return true;
+    return commit();
+}
+
+KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(store) {
+    ++store_.openTransactions_;
+}
+
+KeyValueStore::Transaction::~Transaction() {
+    if (--store_.openTransactions_ == 0) store_.commit();
+}
+
+bool KeyValueStore::commit() {
     if (dirty_.empty()) return true;
     if (!db_ && !reattach()) return false;
     std::string error = writeDirty();

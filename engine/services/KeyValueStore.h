@@ -21,6 +21,10 @@
 // do not read back, belongs to another store or an older copy of this one: it is set aside beside a
 // copy of the database, with one log line, and the store keeps what the database file held.
 //
+// Links: when the file, its WAL, its journal or its shared memory is a symbolic link, none is
+// followed: the store says so once and keeps this run in memory (Unreadable), leaving the link and
+// its target untouched.
+//
 // When the file cannot be written (a read-only folder, a full disk, the file replaced while open),
 // the store reads what it can, keeps the changes in memory, says so once in the log and tries to
 // write again at each flush; a flush reports false until its keys reached the file. An existing
@@ -90,8 +94,23 @@ class KeyValueStore {
 
     // Commits every set since the last flush in one transaction. A commit that did not reach the
     // file is logged once and the keys stay marked, so the next flush tries again. Returns true
-    // when nothing is left unwritten.
+    // when nothing is left unwritten. Inside a Transaction it only marks: the commit waits for the
+    // outermost Transaction to end (and returns true).
     bool flush();
+
+    // One step that changes several keys, committed whole: every set made while the outermost
+    // Transaction lives goes to the file in one commit when it ends, so a kill leaves either all
+    // of them or none. Transactions nest; close() still commits what an open one holds.
+    class Transaction {
+      public:
+        explicit Transaction(KeyValueStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+      private:
+        KeyValueStore& store_;
+    };
 
     // One stored key, its kind ("bool", "int" or "string") and its value as text (bools as 0 or 1).
     struct Item {
@@ -122,7 +141,7 @@ class KeyValueStore {
         std::string identity;   // "" for a store made before identities
         int64_t generation = -1;
     };
-    enum class Failure { None, Damaged, Unreachable, UntrustedLog };
+    enum class Failure { None, Damaged, Unreachable, UntrustedLog, Linked };
     struct FileId {
         uint64_t device = 0, inode = 0;
         bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
@@ -150,6 +169,8 @@ class KeyValueStore {
     int configureWritable(Snapshot& loaded);
     static int readSnapshot(sqlite3* db, Snapshot& out);
     int prepareStatements();
+    // flush() outside any Transaction.
+    bool commit();
     // Writes the marked keys in one transaction; returns "" or what went wrong.
     std::string writeDirty();
     bool stillAtPath() const;
@@ -172,6 +193,7 @@ class KeyValueStore {
     bool syncEveryCommit_ = false;
     bool checkpointsOnMainThread_ = false;
     int commitsSinceNudge_ = 0;
+    int openTransactions_ = 0;
     Entries entries_;
     std::unordered_set<std::string> dirty_;
 };

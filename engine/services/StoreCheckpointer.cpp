@@ -32,7 +32,8 @@ int StoreCheckpointer::completed() const {
 void StoreCheckpointer::run() {
     sqlite3* db = nullptr;
     // No create: the main connection made the file; if it is gone there is nothing to copy into.
-    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+        SQLITE_OK) {
         sqlite3_close(db);
         db = nullptr;
     } else {

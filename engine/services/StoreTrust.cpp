@@ -57,6 +57,18 @@ std::string moveAside(const std::string& path) {
     return aside;
 }
 
+// The first of the store's files that is a symbolic link, or "". A link in the data folder leads
+// somewhere we did not choose (another program's database, a file a dangling link would create),
+// so none of them is followed.
+std::string linkAmongFiles(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-journal", "-shm"}) {
+        struct stat info {};
+        const std::string file = path + suffix;
+        if (::lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return file;
+    }
+    return "";
+}
+
 }  // namespace
 
 bool KeyValueStore::open(const std::string& path) {
@@ -76,6 +88,13 @@ bool KeyValueStore::open(const std::string& path) {
         return true;
     }
     if (failure == Failure::Damaged) return openDamaged(path, error);
+    if (failure == Failure::Linked) {
+        backing_ = Backing::Unreadable;
+        logError(kTag, "cannot use " + path + " (" + error +
+                           "); following it is refused, so this run keeps its values in memory only and "
+                           "leaves the link and what it points at as they are");
+        return false;
+    }
     if (!exists(path)) {
         backing_ = Backing::Detached;
         logError(kTag, "cannot open " + path + " (" + error +
@@ -123,6 +142,11 @@ bool KeyValueStore::openDamaged(const std::string& path, const std::string& erro
 
 bool KeyValueStore::openFile(const std::string& path, Snapshot& loaded, std::string& error,
                              Failure& failure) {
+    if (const std::string link = linkAmongFiles(path); !link.empty()) {
+        error = link + " is a symbolic link";
+        failure = Failure::Linked;
+        return false;
+    }
     // A WAL beside the file is checked against what the file alone holds before it is trusted.
     Snapshot fileAlone;
     bool judgeLog =
@@ -151,7 +175,9 @@ bool KeyValueStore::openWritable(const std::string& path, const Snapshot* fileAl
         closeFile();
         return false;
     };
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // No-follow as well, for a link planted between the check above and this open.
+    int rc = sqlite3_open_v2(path.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     // Until the log is trusted, closing must not copy it into the file.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -186,7 +212,8 @@ bool KeyValueStore::openWritable(const std::string& path, const Snapshot* fileAl
 bool KeyValueStore::readDatabaseFileAlone(const std::string& path, Snapshot& out) {
     sqlite3* db = nullptr;
     std::string uri = "file:" + path + "?immutable=1";
-    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     if (rc == SQLITE_OK) rc = readSnapshot(db, out);
     sqlite3_close(db);
     return rc == SQLITE_OK && out.integrity == "ok";
@@ -196,7 +223,7 @@ bool KeyValueStore::readWithoutWriting(const std::string& path, Snapshot& out) {
     Snapshot fileAlone;
     bool fileReadable = readDatabaseFileAlone(path, fileAlone);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc == SQLITE_OK) rc = readSnapshot(db, out);
     sqlite3_close(db);
     bool withLog = rc == SQLITE_OK && out.integrity == "ok";

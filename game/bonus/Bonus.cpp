@@ -28,6 +28,7 @@ bool isBonusType(int type) {
 
 void applyEffect(int type) {
     UserData* user = UserData::getInstance();
+    UserData::Transaction whole;
     switch (type) {
         case Bonus::kHeartRecovery3bun1:
             HPManager::getInstance()->addHP(kThirdPercent);

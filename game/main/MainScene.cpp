@@ -478,8 +478,11 @@ void MainScene::openPrologueOrTutorials() {
         return;
     }
     int chapter = expRules()->getCurrentChapter();
-    store()->setReleaseChapter(chapter, true);
-    store()->setPrologueReadedFlag(true);
+    {
+        UserData::Transaction whole;
+        store()->setReleaseChapter(chapter, true);
+        store()->setPrologueReadedFlag(true);
+    }
     openStoryScene(chapter, store()->getCurrentStory());
 }
 

@@ -107,6 +107,7 @@ int ExpManager::getNextOpenStoryExp() const {
 
 int ExpManager::addExp(double amount) {
     if (isStoryEnd()) return kNothingReleased;
+    UserData::Transaction whole;
     int chapter = currentChapter;
     int chapterExp = getNextOpenChapterExp();
     double newExp = currentExp + amount;
@@ -150,6 +151,7 @@ std::string ExpManager::getChapterTextAndTitle(int chapter) const {
 }
 
 void ExpManager::recoveryRelease() {
+    UserData::Transaction whole;
     int current = store()->getCurrentChapter();
     for (int i = 0; i <= current; ++i) {
         store()->setReleaseChapter(i, true);
@@ -170,6 +172,7 @@ void ExpManager::oneStoryRelease() {
 }
 
 void ExpManager::oneStoryRelease(int chapter) {
+    UserData::Transaction whole;
     if (chapter == Chapters::last()) {
         allStoryRelease();
         return;
@@ -185,6 +188,7 @@ void ExpManager::oneStoryRelease(int chapter) {
 }
 
 void ExpManager::allStoryRelease() {
+    UserData::Transaction whole;
     currentChapter = Chapters::last();
     store()->setEndingEndFlag(true);
     store()->setStoryEndFlag(true);

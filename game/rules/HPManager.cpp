@@ -98,6 +98,7 @@ float HPManager::pointInProgressSeconds() const {
 }
 
 void HPManager::markCreditedUntil(std::time_t now) {
+    UserData::Transaction whole;
     if (static_cast<int>(now) <= store()->getAppLeavetime()) return;
     store()->setAppLeaveTime(static_cast<int>(now));
     store()->setHeartRefillCarry(static_cast<int>(pointInProgressSeconds() * 1000.0f));
@@ -113,6 +114,7 @@ bool HPManager::canRefillForTimeAway() {
 
 void HPManager::refillForTimeAway(std::time_t now) {
     if (!canRefillForTimeAway()) return;
+    UserData::Transaction whole;  // the hearts and the time they were credited up to
     const int elapsed = static_cast<int>(now) - store()->getAppLeavetime();
     calcRemaingTime();
     addHP(static_cast<float>(std::max(elapsed, 0)));

@@ -210,6 +210,8 @@ void SettingScene::inputCodeCheck(const std::string& code) {
     }
     const std::string grantingCode = giftCodes().front();
     if (!grantingCode.empty() && code == grantingCode) {
+        // The code is spent only with its bonus, and the bonus is given only with the spent code.
+        UserData::Transaction whole;
         UserData::getInstance()->setGiftCodeInputCode(code);
         Bonus::successBouns(this, Bonus::kHeartTap2, {}, true);
     } else {

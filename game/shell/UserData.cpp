@@ -85,6 +85,8 @@ std::string UserData::readString(const std::string& key) {
     return store().getString(key, "");
 }
 
+UserData::Transaction::Transaction() : whole_(store()) {}
+
 void UserData::writeBool(const std::string& key, bool value) {
     store().setBool(key, value);
     store().flush();

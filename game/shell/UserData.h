@@ -1,7 +1,8 @@
 #pragma once
 // The player's progress and settings between runs: a stateless facade over the engine's key-value
 // store. Every getter reads one fixed key with its fixed default; every setter writes the key and
-// flushes before it returns, so nothing is lost when the process is killed right after.
+// flushes before it returns, so nothing is lost when the process is killed right after. A step of
+// the rules that writes several keys holds a UserData::Transaction, so that they commit together.
 //
 // What the store gives back is outside input: every number is read within its valid range (a
 // chapter 0..9, a story number within its chapter, HP 0 up to the largest gauge, times from the
@@ -10,10 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/KeyValueStore.h"
+
 class UserData {
   public:
     static UserData* getInstance();
     virtual ~UserData() = default;
+
+    // Every key written while the outermost one lives commits in one store transaction when it
+    // ends: a kill keeps all of them or none (a release with only part of its flags would lock
+    // stories the bonus paid for).
+    class Transaction {
+      public:
+        Transaction();
+
+      private:
+        vl::KeyValueStore::Transaction whole_;
+    };
 
     int getCurrentChapter();
     void setCurrentChapter(int chapter);

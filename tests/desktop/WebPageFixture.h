@@ -82,7 +82,7 @@ class WebPageTest : public ::testing::Test {
         options.openInBrowser = [this](const std::string& url) { opened_.push_back(url); };
         backend_ = std::make_unique<vl::SdlBackend>(options);
         ASSERT_TRUE(backend_->ok()) << backend_->error();
-        ASSERT_TRUE(backend_->hasWebPages()) << "GTK did not start on the test's display";
+        ASSERT_TRUE(backend_->openWebPages()) << "GTK did not start on the test's display";
         vl::Director* director = vl::Director::getInstance();
         director->setView(vl::View::createDesktop("test"));
         director->getView()->setDesignResolutionSize(640, 1136, vl::ResolutionPolicy::NoBorder);

@@ -1,6 +1,9 @@
 // Movies and web pages float over the scene in their node's rectangle: a movie decoded by FFmpeg
 // reports its events and ends, a file that is no movie stops at once, a web view is a framed panel.
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/backend/sdl/SdlAudioEngine.h"
@@ -228,6 +231,15 @@ TEST_F(OverlayTest, AWebViewIsAFramedPanelThatFinishesLoadingAndHidesWithItsNode
     web->setVisible(false);
     backend_->frame();
     EXPECT_LT(centre().r, 20);
+    // A run with panels pays nothing for real pages: GTK and WebKit were never loaded (the sanitizer
+    // builds load them at start, for LeakSanitizer's sake).
+    std::ifstream maps("/proc/self/maps");
+    const std::string loaded((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    std::vector<const char*> unused = {"libvelinora_webpages"};
+#ifndef VELINORA_WEBKIT_AT_START
+    unused.insert(unused.end(), {"libgtk-3", "libwebkit2gtk"});
+#endif
+    for (const char* library : unused) EXPECT_EQ(loaded.find(library), std::string::npos) << library;
 }
 
 }  // namespace

@@ -489,6 +489,92 @@ TEST_F(StoreTest, WriterKilledMidLoopLeavesEveryKeyAtOneFlushedCommit) {
     EXPECT_TRUE(movedAside().empty());
 }
 
+// Links planted in the data folder: the store follows none of them, says so in one line, and runs
+// from memory, leaving the link and whatever it leads to as they were.
+TEST_F(StoreTest, AStoreFileLogOrJournalThatIsALinkIsNotFollowed) {
+    // link | where it leads
+    struct Case {
+        const char* link;
+        const char* target;
+    } cases[] = {
+        {"velinora.db", "other.db"},            // another program's database
+        {"velinora.db", "nowhere/created.db"},  // dangling: nothing may be created there
+        {"velinora.db-wal", "other.db"},        // a log that would write into another file
+        {"velinora.db-journal", "other.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + " -> " + c.target);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        {
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open((dir_ + "/other.db").c_str(), &other), SQLITE_OK);
+            sqlite3_exec(other, "CREATE TABLE theirs(x); INSERT INTO theirs VALUES (1);", nullptr, nullptr,
+                         nullptr);
+            sqlite3_close(other);
+        }
+        const std::string before = readAll(dir_ + "/other.db");
+        ASSERT_EQ(::symlink((dir_ + "/" + c.target).c_str(), (dir_ + "/" + c.link).c_str()), 0);
+        vl::ScopedLogCapture log;
+        vl::KeyValueStore store;
+        EXPECT_FALSE(store.open(path_));
+        EXPECT_EQ(store.backing(), vl::KeyValueStore::Backing::Unreadable);
+        store.setInt("counter", 7);
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(store.getInt("counter"), 7);
+        store.close();
+        EXPECT_EQ(log.count(), 1) << log.text();
+        EXPECT_NE(log.text().find("symbolic link"), std::string::npos) << log.text();
+        EXPECT_EQ(readAll(dir_ + "/other.db"), before);
+        EXPECT_FALSE(fs::exists(dir_ + "/nowhere"));
+        EXPECT_TRUE(fs::is_symlink(dir_ + "/" + c.link));
+    }
+}
+
+// What another connection reads for `key` (the log included), or -1.
+int32_t committedInt(const std::string& path, const char* key) {
+    sqlite3* db = nullptr;
+    int32_t value = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?", -1, &select, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(select, 1, key, -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+            sqlite3_step(select) == SQLITE_ROW)
+            value = sqlite3_column_int(select, 0);
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// Sets and flushes inside a transaction reach the file only as one commit, when the outermost ends;
+// a close inside one still commits what it holds.
+TEST_F(StoreTest, ATransactionCommitsWhatItsStepsSetWhenTheOutermostEnds) {
+    vl::KeyValueStore store;
+    ASSERT_TRUE(store.open(path_));
+    {
+        vl::KeyValueStore::Transaction outer(store);
+        store.setInt("a", 1);
+        EXPECT_TRUE(store.flush());
+        {
+            vl::KeyValueStore::Transaction inner(store);
+            store.setInt("b", 2);
+            store.flush();
+        }
+        EXPECT_EQ(committedInt(path_, "a"), -1);
+        EXPECT_EQ(committedInt(path_, "b"), -1);
+        EXPECT_EQ(store.getInt("b"), 2);  // the store itself reads its own sets at once
+    }
+    EXPECT_EQ(committedInt(path_, "a"), 1);
+    EXPECT_EQ(committedInt(path_, "b"), 2);
+    {
+        vl::KeyValueStore::Transaction cut(store);
+        store.setInt("a", 3);
+        store.close();
+        EXPECT_EQ(committedInt(path_, "a"), 3);
+    }
+}
+
 // A writer in a child process, reporting each flush through a pipe.
 struct Writer {
     pid_t pid = -1;

@@ -13,8 +13,6 @@
 #include "engine/backend/sdl/SdlRendererChoice.h"
 #include "engine/backend/sdl/SdlVideoPlayer.h"
 #include "engine/backend/sdl/SdlWebView.h"
-#include "engine/backend/sdl/SdlWebViewHost.h"
-#include "engine/backend/sdl/SdlWebViewPage.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -115,18 +113,21 @@ SdlBackend::SdlBackend(const SdlBackendOptions& options) : options_(options) {
 
 void SdlBackend::installWebViews() {
     using WebPages = SdlBackendOptions::WebPages;
-    bool real = options_.webPages == WebPages::Real ||
-                (options_.webPages == WebPages::Default && !options_.offscreen);
-    if (real) {
-        webPages_ = SdlWebViewHost::start(options_.openInBrowser);
-        if (!webPages_) logWarning("sdl", "GTK cannot start here: web views show a panel naming the page");
-    }
+    webPagesWanted_ = options_.webPages == WebPages::Real ||
+                      (options_.webPages == WebPages::Default && !options_.offscreen);
     std::weak_ptr<SdlOverlays> overlays = overlays_;
-    std::weak_ptr<SdlWebViewHost> host = webPages_;
-    WebView::setImplFactory([overlays, host](WebView* owner) -> std::unique_ptr<WebViewImpl> {
-        if (auto pages = host.lock()) return pages->makeView(owner, overlays);
+    WebView::setImplFactory([this, overlays](WebView* owner) -> std::unique_ptr<WebViewImpl> {
+        if (openWebPages()) return webPages_->makeView(owner, overlays);
         return std::make_unique<SdlWebView>(owner, overlays);
     });
+}
+
+bool SdlBackend::openWebPages() {
+    if (webPages_ || !webPagesWanted_) return webPages_ != nullptr;
+    webPagesWanted_ = false;  // one try per window
+    webPages_ = SdlWebPages::open(options_.openInBrowser);
+    if (!webPages_) logWarning("sdl", "no real web pages here: web views show a panel naming the page");
+    return webPages_ != nullptr;
 }
 
 void SdlBackend::setWindowIcon() {
@@ -273,6 +274,8 @@ void SdlBackend::frame(double dt) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     if (!options_.offscreen) present();
+    // The first frame is out: real pages, if wanted, get ready beside the game.
+    if (framesDrawn_ == 1 && webPagesWanted_) SdlWebPages::preload();
 }
 
 void SdlBackend::present() {
@@ -306,7 +309,7 @@ void SdlBackend::pumpEvents() {
 }
 
 int SdlBackend::webPagesAlive() {
-    return SdlWebPage::alive();
+    return SdlWebPages::pagesAlive();
 }
 
 bool SdlBackend::waitForWebPages(double timeoutSeconds) {

@@ -17,7 +17,7 @@
 #include "engine/backend/sdl/SdlInputSeam.h"
 #include "engine/backend/sdl/SdlOverlays.h"
 #include "engine/backend/sdl/SdlRenderer.h"
-#include "engine/backend/sdl/SdlWebViewHost.h"
+#include "engine/backend/sdl/SdlWebPages.h"
 #include "engine/core/Event.h"
 #include "engine/core/Types.h"
 
@@ -39,7 +39,7 @@ struct SdlBackendOptions {
     // Real web pages (WebKitGTK) need a display. By default a window tries them and an off-screen run
     // keeps the panel naming the URL, so its frames are the same on every run.
     enum class WebPages { Default, Real, Panel } webPages = WebPages::Default;
-    SdlWebViewHost::BrowserOpener openInBrowser;  // links for a new window; empty: the desktop's browser
+    SdlWebPages::BrowserOpener openInBrowser;  // links for a new window; empty: the desktop's browser
 };
 
 class SdlBackend : public Backend {
@@ -53,6 +53,9 @@ class SdlBackend : public Backend {
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // How far one notch of the mouse wheel moves a list, in design units, as a drag of that length.
+    static constexpr float kWheelNotch = 60;
 
     bool ok() const { return renderer_ != nullptr; }
     const std::string& error() const { return error_; }
@@ -79,10 +82,13 @@ class SdlBackend : public Backend {
 
     // True when web views are real pages, not panels.
     bool hasWebPages() const { return webPages_ != nullptr; }
+    // GTK and WebKit start with the first web view made, when real pages are wanted; this starts
+    // them now. True when pages are real.
+    bool openWebPages();
     // Real pages alive in this process, whichever window made them.
     static int webPagesAlive();
     // Waits (no frames) until the pages have something for the game or are idle; see
-    // SdlWebViewHost::waitForPages. True at once with panels.
+    // SdlWebPages::waitForPages. True at once with panels.
     bool waitForWebPages(double timeoutSeconds);
     // Frames until every page is loaded, painted and shown and its events delivered; false on timeout.
     bool settleWebPages(double timeoutSeconds);
@@ -113,6 +119,10 @@ class SdlBackend : public Backend {
     // The mouse goes to the page under it (true) or is the game's finger.
     bool mouseToPage(const SDL_Event& event);
     void mouseToGame(const SDL_Event& event);
+    void wheelToGame(const SDL_MouseWheelEvent& wheel);
+    // The wheel's `dy` design units (as a drag moves the content) at a frame pixel, to the game.
+    void scroll(Vec2 framePixel, float dy);
+    void toggleFullscreen();
     void touchBegan(Vec2 framePixel);
     void touchMoved(Vec2 framePixel);
     void touchEnded(bool cancelled);
@@ -141,7 +151,8 @@ class SdlBackend : public Backend {
     std::unique_ptr<SdlPresenter> presenter_;  // a window only
     bool softwareWindow_ = false;
     std::shared_ptr<SdlOverlays> overlays_ = std::make_shared<SdlOverlays>();  // web views and movies
-    std::shared_ptr<SdlWebViewHost> webPages_;                                 // null: panels
+    std::shared_ptr<SdlWebPages> webPages_;                                    // null: panels
+    bool webPagesWanted_ = false;   // real pages asked for and not tried yet
     SDL_Rect shownAt_{0, 0, 0, 0};  // where the frame was last drawn in the window's output pixels
     RefPtr<Touch> finger_;          // the mouse held down as the game's finger
     Application* app_ = nullptr;

@@ -167,7 +167,7 @@ void SdlRenderer::dropUnused() {
     keepScaledCopiesInBudget();
     dropTurnedCopies(false);
     for (auto& [path, image] : images_) {
-        if (image.surface && frame_ - image.surfaceUsed > kPixelsKeepFrames) {
+        if (image.surface && image.drawn && frame_ - image.surfaceUsed > kPixelsKeepFrames) {
             SDL_FreeSurface(image.surface);
             image.surface = nullptr;
         }
@@ -480,6 +480,7 @@ void SdlRenderer::drawImage(const std::string& fullPath, const Rect& sourcePixel
     if (clippedAway_ || tint.a == 0) return;
     Image* img = image(fullPath);
     if (!img) return;
+    img->drawn = true;
     int w = img->width, h = img->height;
     Rect src = sourcePixels.size.width > 0 && sourcePixels.size.height > 0 ? sourcePixels
                                                                            : Rect(0, 0, float(w), float(h));
@@ -549,9 +550,9 @@ void SdlRenderer::drawSolid(const Affine& toWorld, const Rect& rect, Color4B col
     drawList_.add(c);
 }
 
-SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& fontPath, int pixelSize,
+SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& fontPath, int size64,
                                                  const std::string& line) {
-    TextKey key{fontPath, pixelSize, line};
+    TextKey key{fontPath, size64, line};
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
@@ -559,7 +560,7 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& fontPath, in
     }
     // Rendered white so one texture serves every colour and opacity.
     bool tooLarge = false;
-    SDL_Surface* surface = renderTextLine(fontPath, pixelSize, line, &tooLarge);
+    SDL_Surface* surface = renderTextLine(fontPath, size64 / 64.0f, line, &tooLarge);
     TextEntry entry;
     entry.lastUsed = frame_;
     if (surface) {
@@ -573,7 +574,7 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& fontPath, in
     // A line that cannot be shown is remembered as such, so it is not rasterised again every frame.
     if (tooLarge)
         logWarning("sdl", "a line of " + std::to_string(line.size()) + " bytes at " +
-                              std::to_string(pixelSize) +
+                              std::to_string(size64 / 64) +
                               " px is too large to draw; nothing drawn for it: " + logExcerpt(line));
     TextEntry& kept = texts_[key] = entry;
     return kept.texture ? &kept : nullptr;
@@ -584,11 +585,12 @@ void SdlRenderer::drawText(const std::string& fontPath, float pixelSize, const s
     if (utf8Line.empty() || pixelSize <= 0 || clippedAway_ || color.a == 0) return;
     Affine toFrame = worldToFrame_ * toWorld;
     float screenScale = pixelsPerUnit(toFrame);
-    int renderSize = std::max(1, int(std::lround(pixelSize * screenScale)));
-    TextEntry* text = textTexture(fontPath, renderSize, utf8Line);
+    // Rasterised at exactly the size the line covers on screen, so it is copied pixel for pixel.
+    int size64 = std::max(1, int(std::lround(pixelSize * screenScale * 64)));
+    TextEntry* text = textTexture(fontPath, size64, utf8Line);
     if (!text) return;
     // Texture pixels back to node units; the line hangs from the top of its box.
-    float unitsPerPixel = pixelSize / renderSize;
+    float unitsPerPixel = pixelSize * 64 / size64;
     float w = text->width * unitsPerPixel, h = text->height * unitsPerPixel;
     Rect quad(rect.getMinX(), rect.getMaxY() - h, w, h);
     SDL_Rect dest;

@@ -79,6 +79,7 @@ class SdlRenderer : public Renderer {
         int width = 0, height = 0;
         bool opaque = false;
         uint64_t surfaceUsed = 0, textureUsed = 0;
+        bool drawn = false;  // a picture decoded ahead keeps its pixels until its first draw
     };
     // An image's part at a drawn size, mirrored as drawn.
     struct ScaledKey {
@@ -137,7 +138,8 @@ class SdlRenderer : public Renderer {
     void applyClip();
     void dropUnused();
     void keepScaledCopiesInBudget();
-    TextEntry* textTexture(const std::string& fontPath, int pixelSize, const std::string& line);
+    // A line rasterised at `size64` sixty-fourths of a pixel, the font's own unit.
+    TextEntry* textTexture(const std::string& fontPath, int size64, const std::string& line);
     uint64_t nextId() { return ++lastId_; }
 
     SDL_Renderer* renderer_;

@@ -5,12 +5,12 @@
 
 namespace vl {
 
-SDL_Surface* renderTextLine(const std::string& fontPath, int pixelSize, const std::string& utf8Line,
+SDL_Surface* renderTextLine(const std::string& fontPath, float pixelSize, const std::string& utf8Line,
                             bool* tooLarge) {
     if (tooLarge) *tooLarge = false;
     Font* font = Font::get(fontPath);
     if (!font) return nullptr;
-    Font::Bitmap line = font->rasterLine(decodeUtf8(utf8Line), float(pixelSize));
+    Font::Bitmap line = font->rasterLine(decodeUtf8(utf8Line), pixelSize);
     if (line.tooLarge && tooLarge) *tooLarge = true;
     if (line.width <= 0 || line.height <= 0) return nullptr;
     const size_t width = size_t(line.width), height = size_t(line.height);

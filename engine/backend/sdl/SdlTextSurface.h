@@ -9,7 +9,7 @@ namespace vl {
 
 // nullptr when the font cannot be opened, the line has no pixels or it is larger than the font
 // draws (then `tooLarge`, when given, is set). The caller frees the surface.
-SDL_Surface* renderTextLine(const std::string& fontPath, int pixelSize, const std::string& utf8Line,
+SDL_Surface* renderTextLine(const std::string& fontPath, float pixelSize, const std::string& utf8Line,
                             bool* tooLarge = nullptr);
 
 }  // namespace vl

@@ -1,10 +1,10 @@
-#include "engine/backend/sdl/SdlWebViewHost.h"
+#include "engine/backend/webkit/SdlWebViewHost.h"
 
 #include <gtk/gtk.h>
 
 #include <algorithm>
 
-#include "engine/backend/sdl/SdlWebViewPage.h"
+#include "engine/backend/webkit/SdlWebViewPage.h"
 #include "engine/core/Log.h"
 
 namespace vl {

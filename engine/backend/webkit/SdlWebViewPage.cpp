@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/SdlWebViewPage.h"
+#include "engine/backend/webkit/SdlWebViewPage.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "engine/backend/sdl/SdlRenderer.h"
-#include "engine/backend/sdl/SdlWebViewHost.h"
+#include "engine/backend/webkit/SdlWebViewHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 
@@ -96,16 +96,6 @@ void registerScriptScheme(const std::string& scheme) {
     registered.push_back(scheme);
     webkit_web_context_register_uri_scheme(sharedContext(), scheme.c_str(), answerScriptCall, nullptr,
                                            nullptr);
-}
-
-// Premultiplied BGRA words from cairo to straight-alpha ARGB8888 words for SDL's blending.
-uint32_t unpremultiply(uint32_t p, bool hasAlpha) {
-    if (!hasAlpha) return p | 0xff000000u;
-    uint32_t a = p >> 24;
-    if (a == 255 || a == 0) return a == 0 ? 0 : p;
-    auto channel = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-    return (a << 24) | (channel((p >> 16) & 0xff) << 16) | (channel((p >> 8) & 0xff) << 8) |
-           channel(p & 0xff);
 }
 
 SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
@@ -238,14 +228,11 @@ SdlWebPage::~SdlWebPage() {
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(view_, this);
     gtk_widget_destroy(window_);  // the view goes with its window
-    if (texture_) SDL_DestroyTexture(texture_);
     --livePages;
 }
 
 void SdlWebPage::dropTexture() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-    textureFilled_ = false;
+    texture_.drop();
 }
 
 void SdlWebPage::toGame(std::function<void(WebView*)> report) {
@@ -471,7 +458,7 @@ void SdlWebPage::onWebProcessGone() {
 bool SdlWebPage::settled() const {
     if (busy() || eventsForGame_ > 0) return false;
     // A shown page is settled once its texture holds what GTK painted.
-    return !shown_ || blank_ || (textureFilled_ && dirty_.w <= 0);
+    return !shown_ || blank_ || (texture_.filled() && dirty_.w <= 0);
 }
 
 bool SdlWebPage::shownAt(Vec2 p) const {
@@ -504,16 +491,9 @@ void SdlWebPage::copyDirty(SDL_Renderer* renderer) {
     if (allocatedW != width_ || allocatedH != height_) return;  // GTK has not taken the new size yet
     cairo_surface_t* surface = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(window_));
     if (!surface) return;
-    if (!texture_) {
-        texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_,
-                                     height_);
-        if (!texture_) return;
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-        textureFilled_ = false;
-    }
     SDL_Rect whole{0, 0, width_, height_};
     SDL_Rect area = whole;
-    if (textureFilled_ && !SDL_IntersectRect(&dirty_, &whole, &area)) {
+    if (texture_.filled() && !SDL_IntersectRect(&dirty_, &whole, &area)) {
         dirty_ = SDL_Rect{0, 0, 0, 0};
         return;
     }
@@ -521,20 +501,9 @@ void SdlWebPage::copyDirty(SDL_Renderer* renderer) {
     cairo_surface_t* image = cairo_surface_map_to_image(surface, &region);
     if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
         cairo_format_t format = cairo_image_surface_get_format(image);
-        bool hasAlpha = format == CAIRO_FORMAT_ARGB32;
-        if (hasAlpha || format == CAIRO_FORMAT_RGB24) {
-            const unsigned char* data = cairo_image_surface_get_data(image);
-            int stride = cairo_image_surface_get_stride(image);
-            scratch_.resize(size_t(area.w) * size_t(area.h));
-            for (int y = 0; y < area.h; ++y) {
-                auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-                uint32_t* out = scratch_.data() + size_t(y) * size_t(area.w);
-                for (int x = 0; x < area.w; ++x) out[x] = unpremultiply(row[x], hasAlpha);
-            }
-            SDL_UpdateTexture(texture_, &area, scratch_.data(), area.w * 4);
-            textureFilled_ = true;
-            contentId_ = 0;
-        }
+        if (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24)
+            texture_.copy(renderer, width_, height_, area, cairo_image_surface_get_data(image),
+                          cairo_image_surface_get_stride(image), format == CAIRO_FORMAT_ARGB32);
     }
     cairo_surface_unmap_image(surface, image);
     dirty_ = SDL_Rect{0, 0, 0, 0};
@@ -556,13 +525,14 @@ void SdlWebPage::drawOver(SdlRenderer& renderer) {
     pixels_ = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
     shown_ = true;
     sendPaintMarkerIfDue();
-    if (dirty_.w > 0 || !textureFilled_) copyDirty(renderer.sdl());
-    if (blank_ || !textureFilled_) return;
+    if (dirty_.w > 0 || !texture_.filled()) copyDirty(renderer.sdl());
+    if (blank_ || !texture_.filled()) return;
     // Drawn at exactly the pixels the page was rendered for.
     Rect world = toFrame.inverse().applyToRect(
         Rect(float(pixels_.x), float(pixels_.y), float(pixels_.w), float(pixels_.h)));
-    if (!contentId_) contentId_ = renderer.newContentId();
-    renderer.drawTexture(texture_, contentId_, world, Color4B(255, 255, 255, 255));
+    uint64_t& contentId = texture_.contentId();
+    if (!contentId) contentId = renderer.newContentId();
+    renderer.drawTexture(texture_.texture(), contentId, world, Color4B(255, 255, 255, 255));
     if (shade_.a > 0) renderer.drawSolid(Affine::identity(), world, shade_);
 }
 

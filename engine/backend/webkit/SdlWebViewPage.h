@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/SdlOverlays.h"
+#include "engine/backend/sdl/SdlPageTexture.h"
 #include "engine/ui/WebView.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -124,11 +125,8 @@ class SdlWebPage : public WebViewImpl, public SdlOverlay {
     int width_ = 0, height_ = 0;           // the GTK window's size in pixels
     float zoom_ = 0;
 
-    SDL_Texture* texture_ = nullptr;
-    uint64_t contentId_ = 0;  // what the texture shows; 0: changed since it was last drawn
-    bool textureFilled_ = false;
+    SdlPageTexture texture_;
     SDL_Rect dirty_{0, 0, 0, 0};
-    std::vector<uint32_t> scratch_;
 };
 
 }  // namespace vl
