@@ -2,10 +2,13 @@
 
 #include <cxxabi.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <typeinfo>
 
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/services/Json.h"
 
@@ -16,6 +19,10 @@ using Kind = vl::SdlInput::Kind;
 
 // The largest frame side a recording may ask for, as the --size flag allows.
 constexpr double kMaxFrameSide = 8192;
+// A touch is somewhere on or near the frame; far outside it is no touch a window gave.
+constexpr double kMaxTouchDistance = 1.0e6;
+// The start time, in the range the game's stored times (32-bit seconds) can hold.
+constexpr double kLatestStart = 2147483647.0;
 
 const std::map<Kind, std::string>& kindNames() {
     static const std::map<Kind, std::string> names = {
@@ -29,6 +36,7 @@ const std::map<Kind, std::string>& kindNames() {
         {Kind::Foreground, "foreground"},
         {Kind::Text, "text"},
         {Kind::DeleteBackward, "delete_backward"},
+        {Kind::Scroll, "scroll"},
     };
     return names;
 }
@@ -43,15 +51,19 @@ bool kindFromName(const std::string& name, Kind& out) {
 }
 
 bool isTouchWithPlace(Kind kind) {
-    return kind == Kind::TouchBegan || kind == Kind::TouchMoved;
+    return kind == Kind::TouchBegan || kind == Kind::TouchMoved || kind == Kind::Scroll;
 }
 bool isKey(Kind kind) {
     return kind == Kind::KeyPressed || kind == Kind::KeyReleased;
 }
 
+// Further than any wheel moves in one event (a notch is SdlBackend::kWheelNotch).
+constexpr double kMaxScroll = 100000;
+
 bool knownKeyCode(double code) {
     for (vl::KeyCode known :
-         {vl::KeyCode::Back, vl::KeyCode::Backspace, vl::KeyCode::Enter, vl::KeyCode::Space})
+         {vl::KeyCode::Back, vl::KeyCode::Backspace, vl::KeyCode::Enter, vl::KeyCode::Space, vl::KeyCode::F5,
+          vl::KeyCode::LeftArrow, vl::KeyCode::RightArrow, vl::KeyCode::PageUp, vl::KeyCode::PageDown})
         if (code == double(int(known))) return true;
     return false;
 }
@@ -75,8 +87,10 @@ class LineReader {
     bool has(const std::string& key) const { return v_.contains(key); }
     bool frame(uint64_t& out, std::string& error) const {
         double f = 0;
-        if (!vl::jsonGetNumber(v_, "frame", f) || !(f >= 0) || f > 9.0e15 || f != std::floor(f)) {
-            error = "\"frame\" must be a whole number of frames";
+        if (!vl::jsonGetNumber(v_, "frame", f) || !(f >= 0) || f > double(kMaxRecordingFrames) ||
+            f != std::floor(f)) {
+            error =
+                "\"frame\" must be a whole number of frames from 0 to " + std::to_string(kMaxRecordingFrames);
             return false;
         }
         out = uint64_t(f);
@@ -92,21 +106,42 @@ class LineReader {
         error = "\"" + key + "\" must be a number";
         return false;
     }
+    // A number within [min, max], so that converting it is defined.
+    bool num(const std::string& key, double min, double max, double& out, std::string& error) const {
+        if (!num(key, out, error)) return false;
+        if (out >= min && out <= max) return true;
+        error = "\"" + key + "\" must be from " + vl::logExcerpt(std::to_string(min)) + " to " +
+                vl::logExcerpt(std::to_string(max));
+        return false;
+    }
     const picojson::value& value() const { return v_; }
 
   private:
     const picojson::value& v_;
 };
 
+// A stored bool is "0" or "1", an int a 32-bit whole number, as the store writes them.
+bool storableValue(const std::string& kind, const std::string& value) {
+    if (kind == "bool") return value == "0" || value == "1";
+    if (kind != "int") return true;
+    if (value.empty() || value.size() > 11) return false;
+    char* end = nullptr;
+    const long long number = std::strtoll(value.c_str(), &end, 10);
+    return *end == '\0' && number >= INT32_MIN && number <= INT32_MAX;
+}
+
 bool readHeader(const LineReader& line, Recording& out, std::string& error) {
     double version = 0, seed = 0, width = 0, height = 0;
     if (!line.num("velinora_recording", version, error)) return false;
     if (version != kRecordingVersion) {
-        error = "recording format " + std::to_string(int(version)) + " is not the one this game reads (" +
-                std::to_string(kRecordingVersion) + ")";
+        // Named only when it is a plausible format number: int() of a huge one is undefined.
+        const bool plausible = version == std::floor(version) && std::fabs(version) < 1.0e6;
+        error = "recording format " +
+                (plausible ? std::to_string(int(version)) : std::string("(not a number of one)")) +
+                " is not the one this game reads (" + std::to_string(kRecordingVersion) + ")";
         return false;
     }
-    if (!line.num("seed", seed, error) || !line.num("start", out.start, error) ||
+    if (!line.num("seed", seed, error) || !line.num("start", 0, kLatestStart, out.start, error) ||
         !line.num("frame_width", width, error) || !line.num("frame_height", height, error))
         return false;
     if (seed < 0 || seed > 4294967295.0 || seed != std::floor(seed)) {
@@ -128,7 +163,7 @@ bool readHeader(const LineReader& line, Recording& out, std::string& error) {
     }
     for (const auto& [key, value] : settings.get<picojson::object>()) {
         if (!value.is<std::string>()) {
-            error = "setting \"" + key + "\" must be a string";
+            error = "setting " + vl::logExcerpt(key) + " must be a string";
             return false;
         }
         out.settings[key] = value.get<std::string>();
@@ -146,6 +181,10 @@ bool readHeader(const LineReader& line, Recording& out, std::string& error) {
             error = "a \"state\" entry needs a \"key\", a \"kind\" (bool, int or string) and a \"value\"";
             return false;
         }
+        if (!storableValue(kind, value)) {
+            error = "the \"state\" value of " + vl::logExcerpt(key) + " is no " + kind + " the store holds";
+            return false;
+        }
         out.state.push_back({key, kind, value});
     }
     return true;
@@ -157,13 +196,15 @@ bool readInput(const LineReader& line, uint64_t frame, Recording& out, std::stri
     RecordedInput rec;
     rec.frame = frame;
     if (!kindFromName(name, rec.input.kind)) {
-        error = "unknown input \"" + name + "\"";
+        error = "unknown input " + vl::logExcerpt(name);
         return false;
     }
     Kind kind = rec.input.kind;
     if (isTouchWithPlace(kind)) {
         double x = 0, y = 0;
-        if (!line.num("x", x, error) || !line.num("y", y, error)) return false;
+        if (!line.num("x", -kMaxTouchDistance, kMaxTouchDistance, x, error) ||
+            !line.num("y", -kMaxTouchDistance, kMaxTouchDistance, y, error))
+            return false;
         rec.input.framePixel = vl::Vec2(float(x), float(y));
     }
     if (kind == Kind::TouchBegan && !line.str("target", rec.target, error)) return false;
@@ -177,6 +218,15 @@ bool readInput(const LineReader& line, uint64_t frame, Recording& out, std::stri
         rec.input.key = vl::KeyCode(int(code));
     }
     if (kind == Kind::Text && !line.str("text", rec.input.text, error)) return false;
+    if (kind == Kind::Scroll) {
+        double dy = 0;
+        if (!line.num("dy", dy, error)) return false;
+        if (std::abs(dy) > kMaxScroll) {
+            error = "\"dy\" must be within " + std::to_string(int(kMaxScroll)) + " design units";
+            return false;
+        }
+        rec.input.scroll = float(dy);
+    }
     out.inputs.push_back(rec);
     return true;
 }
@@ -257,6 +307,7 @@ void RecordingWriter::write(const RecordedInput& rec) {
     if (kind == Kind::TouchBegan) o["target"] = picojson::value(rec.target);
     if (isKey(kind)) o["key"] = number(int(rec.input.key));
     if (kind == Kind::Text) o["text"] = picojson::value(rec.input.text);
+    if (kind == Kind::Scroll) o["dy"] = number(rec.input.scroll);
     frameLine(rec.frame, "input", o["input"], o);
 }
 
@@ -276,21 +327,54 @@ void RecordingWriter::writeEnd(uint64_t frames, bool closed) {
     frameLine(frames, "end", picojson::value(true), rest);
 }
 
+namespace {
+
+// One line of at most `max` bytes (its '\n' not counted) into `out`; false at the end of the input
+// or, with `tooLong` set, at a line longer than that (the rest of it unread).
+bool readBoundedLine(std::istream& in, std::string& out, size_t max, bool& tooLong) {
+    out.clear();
+    tooLong = false;
+    std::streambuf* buffer = in.rdbuf();
+    int c = buffer ? buffer->sbumpc() : EOF;
+    if (c == EOF) return false;
+    for (; c != EOF && c != '\n'; c = buffer->sbumpc()) {
+        if (out.size() == max) {
+            tooLong = true;
+            return false;
+        }
+        out.push_back(char(c));
+    }
+    return true;
+}
+
+}  // namespace
+
 bool readRecording(const std::string& path, Recording& out, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the recording " + path;
         return false;
     }
+    return readRecording(in, path, out, error);
+}
+
+bool readRecording(std::istream& in, const std::string& name, Recording& out, std::string& error) {
+    const std::string& path = name;
     out = Recording();
     std::string text;
     uint64_t lastFrame = 0;
-    bool ended = false;
-    for (int number = 1; std::getline(in, text); ++number) {
+    bool ended = false, tooLong = false;
+    for (int number = 1;; ++number) {
         auto fail = [&](const std::string& why) {
             error = path + ":" + std::to_string(number) + ": " + why;
             return false;
         };
+        if (!readBoundedLine(in, text, kMaxRecordingLineBytes, tooLong)) {
+            if (tooLong)
+                return fail("a line longer than " + std::to_string(kMaxRecordingLineBytes) +
+                            " bytes, more than any recorded answer needs");
+            break;
+        }
         if (text.empty()) continue;
         if (ended) return fail("nothing may follow the end line");
         picojson::value v;

@@ -4,6 +4,7 @@
 // crashes still leaves a recording of everything up to the crash.
 #include <cstdint>
 #include <fstream>
+#include <istream>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ class Node;
 namespace desktop {
 
 constexpr int kRecordingVersion = 1;
+// A week of play at 60 frames a second: a replay runs every frame up to its end, so an end far
+// beyond any play would hold the replay for ever.
+constexpr uint64_t kMaxRecordingFrames = 60ull * 60 * 60 * 24 * 7;
+// Room for the largest answer the game takes (16 MB) written out as JSON.
+constexpr size_t kMaxRecordingLineBytes = 40u << 20;
 
 // An input with the frame in which the game received it. A touch's start also names the node that
 // took it (empty when nothing did), so a replay can tell when the game no longer matches.
@@ -69,8 +75,11 @@ class RecordingWriter {
                    picojson::object rest);
 };
 
-// Reads and checks a whole recording. On failure answers false with `error` naming the line.
+// Reads and checks a whole recording. On failure answers false with `error` naming the line. Every
+// number is bounded (frames by kMaxRecordingFrames) and so is every line (kMaxRecordingLineBytes).
 bool readRecording(const std::string& path, Recording& out, std::string& error);
+// The same from a stream; `name` stands for the file in the messages.
+bool readRecording(std::istream& in, const std::string& name, Recording& out, std::string& error);
 
 // The name path of a node from its scene down: each step the node's name, or its class in angle
 // brackets when it has none ("<vl::Scene>/<MainScene>/fotter_btn_1").

@@ -41,6 +41,11 @@ void ReplaySeam::diverge(const std::string& what) {
 
 void ReplaySeam::frameStarted(vl::SdlBackend& backend) {
     backend_ = &backend;
+    // A divergence while the game launched (before any frame) ends the replay at its first frame.
+    if (diverged()) {
+        backend.requestQuit();
+        return;
+    }
     ++frame_;
     const auto& inputs = recording_.inputs;
     while (!diverged() && next_ < inputs.size() && inputs[next_].frame <= frame_) {

@@ -81,9 +81,9 @@ void configure(const Recording& recording, const std::string& assetsDir, const s
 
 // Frames of 1/60 s until the recording ends, paced to real time in a window. The backend's own loop
 // is not used: a window that goes away there waits for the player, and the player has no say here.
-void playFrames(vl::SdlBackend& backend, bool paced) {
+void playFrames(vl::SdlBackend& backend, const ReplaySeam& seam, bool paced) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
-    while (!backend.quitRequested()) {
+    while (!backend.quitRequested() && !seam.diverged()) {
         Uint64 start = SDL_GetPerformanceCounter();
         backend.frame(vl::SdlBackend::kFrameSeconds);
         double wait = vl::SdlBackend::kFrameSeconds - double(SDL_GetPerformanceCounter() - start) / frequency;
@@ -94,8 +94,11 @@ void playFrames(vl::SdlBackend& backend, bool paced) {
 int play(vl::SdlBackend& backend, vl::Application& app, ReplaySeam& seam, const Recording& recording,
          const DesktopOptions& options, bool offscreen) {
     backend.launch(app);
-    playFrames(backend, !offscreen);
-    if (seam.diverged()) return kReplayDiverged;
+    playFrames(backend, seam, !offscreen);
+    if (seam.diverged()) {
+        vl::log(vl::LogLevel::Info, "replay", "stopped after " + std::to_string(seam.frame()) + " frames");
+        return kReplayDiverged;
+    }
     vl::log(vl::LogLevel::Info, "replay", "played " + std::to_string(seam.frame()) + " frames");
     bool shot = options.screenshot.empty() || backend.writeScreenshot(options.screenshot);
     // A play that ended with the window closed ends the same way: the game leaves for the background.

@@ -255,6 +255,27 @@ TEST_F(ReplayTest, ARecordingTheGameNoLongerFollowsStopsAtTheFrameItDiverges) {
         << log.text();
 }
 
+// The game asks for its documents while it launches, before its first frame: a recording without
+// their answers no longer matches there, and the replay ends at once however long the play was.
+TEST_F(ReplayTest, ARecordingThatDivergesBeforeTheFirstFrameEndsTheReplayAtOnce) {
+    std::ostringstream changed;
+    for (const std::string& line : readLines(recording_)) {
+        if (line.find("\"http\"") != std::string::npos) continue;
+        if (line.find("\"end\"") != std::string::npos) continue;
+        changed << line << "\n";
+    }
+    changed << R"({"frame":36000000,"end":true,"closed":false})"
+            << "\n";
+    TempDir other;
+    other.write("unanswered.jsonl", changed.str());
+
+    vl::ScopedLogCapture log;
+    EXPECT_EQ(replay(other.file("unanswered.jsonl"), "", other.file("unanswered.png")),
+              desktop::kReplayDiverged);
+    EXPECT_NE(log.text().find("at frame 0: the game asks for"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("stopped after 0 frames"), std::string::npos) << log.text();
+}
+
 TEST_F(ReplayTest, ARecordingOfAnotherBuildSaysWhichBuildsDifferAndStillPlays) {
     std::vector<std::string> lines = readLines(recording_);
     ASSERT_FALSE(lines.empty());
@@ -303,6 +324,10 @@ TEST(RecordingFile, BrokenLinesAreRefusedWithTheirLineAndWhy) {
          "\n"
          R"({"frame":7,"input":"touch_ended"})",
          ":4: nothing may follow"},
+        // Numbers and lines beyond what a play can hold.
+        {R"({"frame":9e15,"end":true})", ":3: \"frame\" must be a whole number of frames from 0 to 36288000"},
+        {R"({"frame":6,"input":"touch_began","x":1e300,"y":1,"target":""})", ":3: \"x\" must be from"},
+        {std::string(desktop::kMaxRecordingLineBytes + 1, ' '), ":3: a line longer than 41943040 bytes"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -320,10 +345,21 @@ TEST(RecordingFile, BrokenLinesAreRefusedWithTheirLineAndWhy) {
     EXPECT_EQ(recording.endFrame, 5u) << "a recording cut short ends with its last frame";
     ASSERT_EQ(recording.inputs.size(), 1u);
     EXPECT_EQ(recording.inputs[0].target, "<MainScene>");
-    dir.write("r.jsonl", R"({"velinora_recording":2})"
-                         "\n");
-    EXPECT_FALSE(desktop::readRecording(dir.file("r.jsonl"), recording, error));
-    EXPECT_NE(error.find("recording format 2"), std::string::npos) << error;
+    // header | part of the error
+    const std::pair<std::string, std::string> headers[] = {
+        {R"({"velinora_recording":2})", "recording format 2 is not"},
+        {R"({"velinora_recording":1e300})", "recording format (not a number of one) is not"},
+        {header.substr(0, header.find("1767225600")) + "1e300" +
+             header.substr(header.find("1767225600") + 10),
+         "\"start\" must be from"},
+        {header.substr(0, header.find("\"3\"")) + "\"99999999999\"" + header.substr(header.find("\"3\"") + 3),
+         "value of \"current_exp\" is no int"},
+    };
+    for (const auto& [line, why] : headers) {
+        dir.write("r.jsonl", line + "\n");
+        EXPECT_FALSE(desktop::readRecording(dir.file("r.jsonl"), recording, error)) << line;
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+    }
 }
 
 }  // namespace

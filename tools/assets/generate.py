@@ -1,12 +1,19 @@
 #!/usr/bin/python3
 """Draws every image, animation pack, sound and movie the game reads, and writes the server's
-documents, and the game's icon. Output goes under assets/, server/ and packaging/icons/; all of it is committed with this script.
+documents and the game's icon, under assets/, server/ and packaging/icons/ of the repository; all
+of it is committed with this script, and a run leaves git clean.
 
 Deterministic: the same script with the same Pillow, font, sox and ffmpeg gives the same files.
 Run it with Debian's Python (python3-pil, fonts-ipafont-gothic, sox, ffmpeg):
 
-    /usr/bin/python3 tools/assets/generate.py               # everything
-    /usr/bin/python3 tools/assets/generate.py --only ui     # one group (see --help)
+    /usr/bin/python3 tools/assets/generate.py                    # everything
+    /usr/bin/python3 tools/assets/generate.py --only ui          # one group
+    /usr/bin/python3 tools/assets/generate.py --pictures ~/art   # hand-made pictures win
+    /usr/bin/python3 tools/assets/generate.py --out /tmp/gen     # into another folder
+
+Groups: ui (screens, dialogs, tutorials), pictures (chapter pictures, scenes, letters, ending),
+puzzle (the jigsaw covers), anims (animation packs), sounds, movies, server (exp tables, ad
+configuration, application info, pages), icon.
 """
 import argparse
 import io
@@ -59,27 +66,58 @@ def encode(name, item):
     raise ValueError(f"no encoder for {name}")
 
 
-def write(folder, name, data):
-    path = os.path.join(ROOT, folder, name)
+def write(root, folder, name, data):
+    path = os.path.join(root, folder, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data)
 
 
+def hand_made(folder):
+    """{file name: bytes} of the pictures in a folder of hand-made ones."""
+    if not folder:
+        return {}
+    found = {}
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        if os.path.isfile(path) and name.lower().endswith((".png", ".jpg")):
+            with open(path, "rb") as f:
+                found[name] = f.read()
+    return found
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--only", choices=sorted(GROUPS), action="append", help="generate only this group")
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0].replace("\n", " "),
+                                     epilog="Groups: " + ", ".join(sorted(GROUPS)) + ".")
+    parser.add_argument("--only", choices=sorted(GROUPS), action="append", metavar="GROUP",
+                        help="generate only this group (repeat for more): %(choices)s")
+    parser.add_argument("--out", default=ROOT, metavar="DIR",
+                        help="the folder that receives assets/, server/ and packaging/ (default: the repository)")
+    parser.add_argument("--pictures", metavar="DIR",
+                        help="a folder of hand-made pictures (.png, .jpg): each is written to assets/image/ in "
+                             "place of the generated picture of the same name")
     parser.add_argument("--quiet", action="store_true", help="print only the total")
     args = parser.parse_args()
+    if args.pictures and not os.path.isdir(args.pictures):
+        parser.error(f"--pictures: no folder {args.pictures}")
+    mine = hand_made(args.pictures)
     total = 0
     for group in args.only or sorted(GROUPS):
         for folder, producer in GROUPS[group]:
             for name, item in sorted(producer().items()):
-                data = encode(name, item)
-                write(folder, name, data)
+                taken = folder == "assets/image" and name in mine
+                data = mine.pop(name) if taken else encode(name, item)
+                write(args.out, folder, name, data)
                 total += len(data)
                 if not args.quiet:
-                    print(f"{folder}/{name} {len(data)} bytes")
+                    print(f"{folder}/{name} {len(data)} bytes{' (hand-made)' if taken else ''}")
+    # Hand-made pictures the generator does not draw (a new chapter's) go in beside the others.
+    if not args.only or "pictures" in args.only:
+        for name, data in sorted(mine.items()):
+            write(args.out, "assets/image", name, data)
+            total += len(data)
+            if not args.quiet:
+                print(f"assets/image/{name} {len(data)} bytes (hand-made)")
     print(f"total {total} bytes")
 
 

@@ -56,6 +56,23 @@ def _ad(title, line):
     return _page(title, f"<div class=\"box\"><div class=\"ad\"><h1>{title}</h1><p>{line}</p></div></div>")
 
 
+# The icon slots are 180 x 90 beside the tap button: a smaller title and line.
+ICON_STYLE = """<style>
+body{margin:0;font-family:sans-serif;background:#fff4f8;color:#6f767f}
+.box{display:flex;align-items:center;justify-content:center;height:100vh;text-align:center}
+h1{color:#e5668f;font-size:20px;margin:0}
+p{margin:2px 0 0;font-size:14px;line-height:1.4}
+.ad{background:linear-gradient(#ffd9e6,#f6a0be);color:#fff;border-radius:12px;padding:6px 12px}
+</style>"""
+
+
+def _icon_ad(title, line):
+    return (f"<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">"
+            f"<meta name=\"viewport\" content=\"width=device-width\"><!-- laid out for the 180 x 90 icon slot -->"
+            f"<title>{title}</title>\n{ICON_STYLE}</head>\n"
+            f"<body><div class=\"box\"><div class=\"ad\"><h1>{title}</h1><p>{line}</p></div></div></body></html>\n")
+
+
 STAFF = [
     ("企画・シナリオ", "ヴェリノーラ制作室"),
     ("イラスト", "自動生成アトリエ"),
@@ -71,12 +88,33 @@ def staff_roll():
                                    "<p>ヴェリノーラ<br>最後まで読んでくれてありがとう！</p></div></div>")
 
 
+WALL_PAGE = """<!DOCTYPE html>
+<html lang="ja"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width"><title>おすすめアプリ</title>
+<style>
+body{margin:0;font-family:sans-serif;background:#fff4f8;color:#6f767f}
+header{display:flex;align-items:center;justify-content:space-between;padding:12px 16px;background:#e5668f;color:#fff}
+h1{font-size:24px;margin:0}
+#window_close_button{display:none;border:0;border-radius:18px;background:#fff;color:#e5668f;font-size:18px;padding:8px 18px}
+ul{list-style:none;margin:0;padding:8px 16px}
+li{display:flex;align-items:center;margin:12px 0;padding:12px;border-radius:16px;background:#fff}
+.icon{width:64px;height:64px;border-radius:14px;margin-right:14px;background:linear-gradient(#ffd9e6,#f6a0be)}
+.name{color:#e5668f;font-size:18px;margin:0 0 4px}
+p{margin:0;line-height:1.5}
+</style></head>
+<body>
+<header><h1>おすすめアプリ</h1><button id="window_close_button" type="button">とじる</button></header>
+<ul>
+<li><div class="icon"></div><div><p class="name">ほしぞら日記</p><p>毎晩ひとつ、星の物語。</p></div></li>
+<li><div class="icon"></div><div><p class="name">こもれび農園</p><p>小さな畑をのんびり育てよう。</p></div></li>
+<li><div class="icon"></div><div><p class="name">うみねこ郵便</p><p>港町に手紙を届けるパズル。</p></div></li>
+</ul>
+</body></html>
+"""
+
+
 def wall_page():
     # The game shows the close button by script once the page has loaded, and closes on ccjs://close.
-    return _page("おすすめアプリ", "<div class=\"box\"><div><h1>おすすめアプリ</h1>"
-                                 "<p>ここにおすすめのアプリが並びます。</p>"
-                                 "<p><a id=\"window_close_button\" style=\"display:none\" href=\"#\">とじる</a></p>"
-                                 "</div></div>")
+    return WALL_PAGE
 
 
 def documents():
@@ -93,6 +131,6 @@ def documents():
         "gr_ads/ads/and_brisomel/banner_top.html": _ad("ヴェリノーラ", "新しい章がひらいたよ♪"),
         "gr_ads/ads/and_brisomel/heart_end_dialog.html": _ad("ひとやすみ", "ハートが回復するまで、ちょっと休憩しよう"),
         "gr_ads/ads/and_brisomel/end_ad.html": _ad("またね！", "つづきはいつでも読めるよ"),
-        "gr_ads/icon_ads/and_brisomel/icon_banner_main.html": _ad("おすすめ", "アプリ"),
-        "gr_ads/icon_ads/and_brisomel/icon_banner_main2.html": _ad("ピックアップ", "アプリ"),
+        "gr_ads/icon_ads/and_brisomel/icon_banner_main.html": _icon_ad("おすすめ", "アプリ"),
+        "gr_ads/icon_ads/and_brisomel/icon_banner_main2.html": _icon_ad("ピックアップ", "アプリ"),
     }
