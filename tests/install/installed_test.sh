@@ -13,6 +13,12 @@ if [ "${VELINORA_OUT_OF_REACH:-}" != 1 ]; then
   trap 'rm -rf "$work"' EXIT
   cmake --install "$build_dir" --prefix "$work/prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
   cp "$0" "$work/installed_test.sh"
+  # A sanitizer build's programs forgive GTK's and WebKit's own leaks, from a copy of the list that
+  # stays in reach.
+  if [ -n "${VELINORA_LSAN_SUPPRESSIONS:-}" ]; then
+    cp "$VELINORA_LSAN_SUPPRESSIONS" "$work/lsan.supp"
+    export LSAN_OPTIONS=suppressions=$work/lsan.supp
+  fi
   # The build folder first: it may lie inside the source folder, which the second mount hides.
   VELINORA_OUT_OF_REACH=1 unshare --mount bash -c \
     'mount -t tmpfs none "$2" && mount -t tmpfs none "$1" || exit 77; exec "$0" "$@"' \
