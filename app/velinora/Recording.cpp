@@ -36,6 +36,7 @@ const std::map<Kind, std::string>& kindNames() {
         {Kind::Foreground, "foreground"},
         {Kind::Text, "text"},
         {Kind::DeleteBackward, "delete_backward"},
+        {Kind::Scroll, "scroll"},
     };
     return names;
 }
@@ -50,15 +51,19 @@ bool kindFromName(const std::string& name, Kind& out) {
 }
 
 bool isTouchWithPlace(Kind kind) {
-    return kind == Kind::TouchBegan || kind == Kind::TouchMoved;
+    return kind == Kind::TouchBegan || kind == Kind::TouchMoved || kind == Kind::Scroll;
 }
 bool isKey(Kind kind) {
     return kind == Kind::KeyPressed || kind == Kind::KeyReleased;
 }
 
+// Further than any wheel moves in one event (a notch is SdlBackend::kWheelNotch).
+constexpr double kMaxScroll = 100000;
+
 bool knownKeyCode(double code) {
     for (vl::KeyCode known :
-         {vl::KeyCode::Back, vl::KeyCode::Backspace, vl::KeyCode::Enter, vl::KeyCode::Space})
+         {vl::KeyCode::Back, vl::KeyCode::Backspace, vl::KeyCode::Enter, vl::KeyCode::Space, vl::KeyCode::F5,
+          vl::KeyCode::LeftArrow, vl::KeyCode::RightArrow, vl::KeyCode::PageUp, vl::KeyCode::PageDown})
         if (code == double(int(known))) return true;
     return false;
 }
@@ -213,6 +218,15 @@ bool readInput(const LineReader& line, uint64_t frame, Recording& out, std::stri
         rec.input.key = vl::KeyCode(int(code));
     }
     if (kind == Kind::Text && !line.str("text", rec.input.text, error)) return false;
+    if (kind == Kind::Scroll) {
+        double dy = 0;
+        if (!line.num("dy", dy, error)) return false;
+        if (std::abs(dy) > kMaxScroll) {
+            error = "\"dy\" must be within " + std::to_string(int(kMaxScroll)) + " design units";
+            return false;
+        }
+        rec.input.scroll = float(dy);
+    }
     out.inputs.push_back(rec);
     return true;
 }
@@ -293,6 +307,7 @@ void RecordingWriter::write(const RecordedInput& rec) {
     if (kind == Kind::TouchBegan) o["target"] = picojson::value(rec.target);
     if (isKey(kind)) o["key"] = number(int(rec.input.key));
     if (kind == Kind::Text) o["text"] = picojson::value(rec.input.text);
+    if (kind == Kind::Scroll) o["dy"] = number(rec.input.scroll);
     frameLine(rec.frame, "input", o["input"], o);
 }
 

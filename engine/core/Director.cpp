@@ -94,7 +94,10 @@ void Director::applySceneSwitch() {
         if (!leavingStillInStack) leaving->cleanup();
     }
     running_ = entering;
+    const size_t below = stack_.size();
     if (entering && !entering->isRunning()) entering->onEnter();
+    pushedWhileEntering_ = switchPending_ && stack_.size() == below + 1 && below > 0 &&
+                           stack_[below - 1].get() == entering.get();
 }
 
 // Whatever asks for the end (a back key, a closed window, a Java-side exit), the game is told it
@@ -125,7 +128,14 @@ void Director::mainLoop(float dt) {
     }
     if (!animating_ || ended_) return;
     ++frames_;
-    if (switchPending_) applySceneSwitch();
+    // A scene that pushes another as it enters (the main screen opening the prologue) stays under
+    // it without being drawn once. Other switches asked for meanwhile wait for the next frame, as
+    // one asked for at any other time does. The bound stops scenes that would push for ever.
+    if (switchPending_) {
+        int switches = 0;
+        do applySceneSwitch();
+        while (switchPending_ && pushedWhileEntering_ && ++switches < kSwitchesPerFrame);
+    }
     MainThreadQueue::getInstance().drain();
     scheduler_.tick(dt);
     actionManager_.update(dt);

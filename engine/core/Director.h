@@ -85,6 +85,8 @@ class Director {
     void reset();
 
   private:
+    static constexpr int kSwitchesPerFrame = 8;
+    bool pushedWhileEntering_ = false;  // the last scene switched to pushed another in its onEnter
     Director() = default;
     RefPtr<View> view_;
     bool displayStats_ = false;

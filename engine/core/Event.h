@@ -60,11 +60,24 @@ enum class KeyCode : int {
     Enter = 35,
     Space = 59,
     F5 = 51,  // the desktop's reload of a story being written
+    // The desktop's page keys: Right and Page Down turn a page on, Left and Page Up back.
+    LeftArrow = 26,
+    RightArrow = 27,
+    PageUp = 38,
+    PageDown = 44,
 };
+
+// True for the keys that turn a page on (Right, Page Down) or back (Left, Page Up).
+inline bool isNextPageKey(KeyCode code) {
+    return code == KeyCode::RightArrow || code == KeyCode::PageDown;
+}
+inline bool isPreviousPageKey(KeyCode code) {
+    return code == KeyCode::LeftArrow || code == KeyCode::PageUp;
+}
 
 class EventListener : public Ref {
   public:
-    enum class Type { TouchOneByOne, Keyboard, Custom };
+    enum class Type { TouchOneByOne, Keyboard, Custom, Scroll };
     Type getType() const { return type_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
@@ -98,7 +111,22 @@ class EventListenerTouchOneByOne : public EventListener {
     EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne) {}
 
   private:
+    friend class EventDispatcher;
     bool swallow_ = false;
+    bool takesEveryTouch_ = false;  // a touch swallower: what lies under its node is out of reach
+};
+
+// The mouse wheel over the game: `location` in world units under the pointer, `dy` in design units
+// as far as a drag would move the content (positive: the content moves up, as when the finger drags
+// up, bringing later rows into view). Asked in drawing order from the top; returning true takes the
+// scroll. A touch swallower (a modal dialog) above a listener keeps the scroll from it, as it keeps a
+// drag.
+class EventListenerScroll : public EventListener {
+  public:
+    static EventListenerScroll* create();
+    std::function<bool(Vec2 location, float dy, Event*)> onScroll;
+
+    EventListenerScroll() : EventListener(Type::Scroll) {}
 };
 
 class EventListenerKeyboard : public EventListener {

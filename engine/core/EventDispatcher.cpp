@@ -16,6 +16,10 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
     return make<EventListenerKeyboard>();
 }
 
+EventListenerScroll* EventListenerScroll::create() {
+    return make<EventListenerScroll>();
+}
+
 EventListenerCustom* EventListenerCustom::create(const std::string& name,
                                                  std::function<void(EventCustom*)> callback) {
     auto* listener = make<EventListenerCustom>(name);
@@ -53,6 +57,7 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
 void EventDispatcher::addTouchSwallower(Node* node) {
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
+    listener->takesEveryTouch_ = true;
     listener->onTouchBegan = [](Touch*, Event*) { return true; };
     addEventListenerWithSceneGraphPriority(listener, node);
 }
@@ -109,6 +114,11 @@ bool EventDispatcher::isActive(const EventListener* listener) const {
 }
 
 std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type type, Scene* scene) const {
+    return ordered([type](const EventListener& l) { return l.type_ == type; }, scene);
+}
+
+std::vector<RefPtr<EventListener>> EventDispatcher::ordered(
+    const std::function<bool(const EventListener&)>& wanted, Scene* scene) const {
     // Drawing position of every node of the running scene: later = drawn on top = asked first.
     std::unordered_map<const Node*, int> drawIndex;
     if (scene) {
@@ -117,7 +127,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type 
     }
     std::vector<RefPtr<EventListener>> before, graph, after;
     for (const auto& l : listeners_) {
-        if (l->type_ != type || !isActive(l.get())) continue;
+        if (!wanted(*l) || !isActive(l.get())) continue;
         if (l->node_) {
             if (drawIndex.count(l->node_)) graph.push_back(l);
         } else {
@@ -225,6 +235,23 @@ void EventDispatcher::dispatchKeyReleased(KeyCode code, Scene* scene) {
         if (k->onKeyReleased) k->onKeyReleased(code, &event);
         if (event.isStopped()) break;
     }
+}
+
+bool EventDispatcher::dispatchScroll(Vec2 location, float dy, Scene* scene) {
+    if (!enabled_) return false;
+    auto scrollOrSwallower = [](const EventListener& l) {
+        return l.type_ == EventListener::Type::Scroll ||
+               (l.type_ == EventListener::Type::TouchOneByOne &&
+                static_cast<const EventListenerTouchOneByOne&>(l).takesEveryTouch_);
+    };
+    for (auto& l : ordered(scrollOrSwallower, scene)) {
+        if (!isActive(l.get())) continue;
+        if (l->type_ == EventListener::Type::TouchOneByOne) return false;  // a modal layer covers the rest
+        auto* s = static_cast<EventListenerScroll*>(l.get());
+        Event event;
+        if (s->onScroll && s->onScroll(location, dy, &event)) return true;
+    }
+    return false;
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {

@@ -41,6 +41,8 @@ class EventDispatcher {
     void dispatchKeyPressed(KeyCode code, Scene* scene);
     void dispatchKeyReleased(KeyCode code, Scene* scene);
     void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
+    // True when a scroll listener took it.
+    bool dispatchScroll(Vec2 location, float dy, Scene* scene);
 
     size_t listenerCount() const { return listeners_.size(); }
     // The node of the topmost listener holding the finger `touchId`; nullptr when no listener took
@@ -57,6 +59,8 @@ class EventDispatcher {
     void add(EventListener* listener);
     bool isActive(const EventListener* listener) const;
     std::vector<RefPtr<EventListener>> ordered(EventListener::Type type, Scene* scene) const;
+    std::vector<RefPtr<EventListener>> ordered(const std::function<bool(const EventListener&)>& wanted,
+                                               Scene* scene) const;
     void finishTouch(Touch* touch, bool cancelled);
 };
 

@@ -20,13 +20,17 @@ TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSi
     return table;
 }
 
-TableView::TableView() : container_(Node::create()), listener_(EventListenerTouchOneByOne::create()) {
+TableView::TableView()
+    : container_(Node::create()),
+      listener_(EventListenerTouchOneByOne::create()),
+      wheel_(EventListenerScroll::create()) {
     addChild(container_);
     listener_->setSwallowTouches(true);
     listener_->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
     listener_->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
     listener_->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
     listener_->onTouchCancelled = [this](Touch*, Event*) { releaseTouchedCell(); };
+    wheel_->onScroll = [this](Vec2 location, float dy, Event*) { return onScroll(location, dy); };
 }
 
 TableView::~TableView() = default;
@@ -34,9 +38,9 @@ TableView::~TableView() = default;
 void TableView::onEnter() {
     ClippingNode::onEnter();
     // As for widgets: registered once running, and again after a cleanup dropped it.
-    if (!listener_->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_,
-                                                                                              this);
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!listener_->isRegistered()) dispatcher->addEventListenerWithSceneGraphPriority(listener_, this);
+    if (!wheel_->isRegistered()) dispatcher->addEventListenerWithSceneGraphPriority(wheel_, this);
 }
 
 void TableView::setVerticalFillOrder(VerticalFillOrder order) {
@@ -182,13 +186,23 @@ TableViewCell* TableView::cellAt(const Vec2& world) const {
     return nullptr;
 }
 
-bool TableView::onTouchBegan(Touch* touch) {
-    if (!isVisibleInTree() || !getClipWorldRect().containsPoint(touch->getLocation())) return false;
+bool TableView::shows(const Vec2& world) const {
+    if (!isVisibleInTree() || !getClipWorldRect().containsPoint(world)) return false;
     for (const Node* p = getParent(); p; p = p->getParent()) {
         auto* clip = dynamic_cast<const ClippingNode*>(p);
-        if (clip && clip->hasClipRect() && !clip->getClipWorldRect().containsPoint(touch->getLocation()))
-            return false;
+        if (clip && clip->hasClipRect() && !clip->getClipWorldRect().containsPoint(world)) return false;
     }
+    return true;
+}
+
+bool TableView::onScroll(const Vec2& world, float dy) {
+    if (!shows(world)) return false;
+    setContentOffset(getContentOffset() + Vec2(0, dy));
+    return true;
+}
+
+bool TableView::onTouchBegan(Touch* touch) {
+    if (!shows(touch->getLocation())) return false;
     dragging_ = false;
     touchedCell_ = cellAt(touch->getLocation());
     if (touchedCell_ && delegate_) delegate_->tableCellHighlight(this, touchedCell_);

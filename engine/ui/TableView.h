@@ -1,8 +1,8 @@
 #pragma once
-// A vertical list of cells that scrolls by dragging. Only the cells that show are made: the data
-// source is asked for a cell when its row comes into view and may hand back one that scrolled out
-// (dequeueCell). Rows are filled from the top down by default. The view clips its cells to its view
-// size; a tap (a touch that did not drag) on a cell goes to the delegate.
+// A vertical list of cells that scrolls by dragging (and by the mouse wheel, as far as a drag). Only the
+// cells that show are made: the data source is asked for a cell when its row comes into view and may hand
+// back one that scrolled out (dequeueCell). Rows are filled from the top down by default. The view clips its
+// cells to its view size; a tap (a touch that did not drag) on a cell goes to the delegate.
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -103,6 +103,7 @@ class TableView : public ClippingNode {
     bool bounceable_ = true;
     RefPtr<Node> container_;
     RefPtr<EventListenerTouchOneByOne> listener_;
+    RefPtr<EventListenerScroll> wheel_;  // the mouse wheel moves the content as a drag would
     std::vector<float> rowStarts_;  // distance of each row's near edge from the fill start, plus the total
     std::vector<TableViewCell*> inView_;  // children of the container
     std::vector<RefPtr<TableViewCell>> free_;
@@ -119,6 +120,9 @@ class TableView : public ClippingNode {
     void fillVisibleRows();
     void recycle(TableViewCell* cell);
     TableViewCell* cellAt(const Vec2& world) const;
+    // The point (world units) is inside the view and every clipping parent, and the view is shown.
+    bool shows(const Vec2& world) const;
+    bool onScroll(const Vec2& world, float dy);
     bool onTouchBegan(Touch* touch);
     void onTouchMoved(Touch* touch);
     void onTouchEnded(Touch* touch);

@@ -1,9 +1,18 @@
 #include "engine/ui/TextField.h"
 
+#include <algorithm>
+
 #include "engine/core/Director.h"
+#include "engine/ui/LayerColor.h"
 
 namespace vl {
 namespace {
+
+constexpr float kCaretWidth = 2;
+constexpr float kCaretHeight = 1.1f;  // of the font size
+constexpr float kCaretGap = 5;        // between the last character and the caret
+constexpr float kBlinkSeconds = 0.5f;
+const char* const kBlinkKey = "text_field_caret_blink";
 
 TextField*& attachedField() {
     static TextField* field = nullptr;
@@ -63,6 +72,10 @@ TextField* TextField::create(const std::string& placeholder, const std::string& 
     field->label_ = Label::createWithTTF("", fontFile, fontSize);
     field->label_->setAnchorPoint(Vec2(0, 0.5f));
     field->addChild(field->label_);
+    field->caret_ = LayerColor::create(Color4B(255, 255, 255, 255), kCaretWidth, fontSize * kCaretHeight);
+    field->caret_->setAnchorPoint(Vec2(0, 0.5f));
+    field->caret_->setVisible(false);
+    field->addChild(field->caret_);
     field->refresh();
     return field;
 }
@@ -83,6 +96,7 @@ void TextField::onExit() {
     if (isAttachedWithIME()) detachWithIME();
     if (isAttachedWithIME()) {  // even when the delegate refuses: nobody could type into it
         attachedField() = nullptr;
+        showCaret(false);
         if (keyboard()) keyboard()(false, returnKey_);
     }
     Node::onExit();
@@ -109,6 +123,20 @@ void TextField::refresh() {
     }
     setContentSize(size);
     label_->setPosition(0, size.height / 2);
+    // Just after the last character (at the start while the placeholder shows), never past the box.
+    const float textEnd = showPlaceholder ? 0 : label_->getContentSize().width + kCaretGap;
+    caret_->setPosition(std::min(textEnd, std::max(0.0f, size.width - kCaretWidth)), size.height / 2);
+    caret_->setColor(Color3B(textColor_.r, textColor_.g, textColor_.b));
+    caret_->setContentSize(Size(kCaretWidth, label_->getFontSize() * kCaretHeight));
+    // Typing shows the caret at once, whatever the blink was doing.
+    if (isAttachedWithIME()) showCaret(true);
+}
+
+void TextField::showCaret(bool shown) {
+    caret_->setVisible(shown);
+    unschedule(kBlinkKey);
+    if (!shown) return;
+    schedule([this](float) { caret_->setVisible(!caret_->isVisible()); }, kBlinkSeconds, kBlinkKey);
 }
 
 void TextField::setString(const std::string& text) {
@@ -151,6 +179,7 @@ bool TextField::attachWithIME() {
     }
     attachedField() = this;
     if (keyboard()) keyboard()(true, returnKey_);
+    showCaret(true);
     return true;
 }
 
@@ -159,6 +188,7 @@ bool TextField::detachWithIME() {
     if (delegate_ && delegate_->onTextFieldDetachWithIME(this)) return false;
     attachedField() = nullptr;
     if (keyboard()) keyboard()(false, returnKey_);
+    showCaret(false);
     return true;
 }
 

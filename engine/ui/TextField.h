@@ -65,6 +65,9 @@ class TextField : public Node {
 
     // The label showing the text or the placeholder.
     Label* getLabel() const { return label_.get(); }
+    // The bar after the text that shows where typing goes: shown, blinking, while the keyboard
+    // types into the field; in the text's colour.
+    Node* getCaret() const { return caret_.get(); }
 
     void onEnter() override;
     void onExit() override;
@@ -79,10 +82,12 @@ class TextField : public Node {
     TextFieldDelegate* delegate_ = nullptr;
     Size dimensions_;
     RefPtr<Label> label_;
+    RefPtr<Node> caret_;
     RefPtr<EventListenerTouchOneByOne> listener_;
 
     void insertLine(const std::string& text);
     void refresh();
+    void showCaret(bool shown);
     bool inside(const Vec2& world) const;
 };
 

@@ -8,6 +8,11 @@
 #include "game/main/MainScene.h"
 #include "game/shell/UserData.h"
 
+namespace {
+constexpr float kMarkInset = 16;  // from the box's left edge
+constexpr float kMarkGap = 2;     // below the box
+}  // namespace
+
 // Seconds left of the timed fever granted last, never more than its full time: a grant dated
 // ahead of the clock (the clock was set back since) is dated again to now, so that it also gives no
 // more on a later visit or run.
@@ -43,7 +48,9 @@ void FeverTime::showFeaverTime() {
     vl::Sprite* mark = vl::Sprite::create("icon_twice_03.png");
     const vl::Size size = mark->getContentSize();
     const vl::Rect box = screen.getExpBox() ? screen.getExpBox()->getBoundingBox() : vl::Rect();
-    mark->setPosition(box.getMinX() + size.width - 35, box.getMinY() + size.height - 2);
+    // Under the experience box's left end, clear of the bar it would otherwise hide.
+    mark->setPosition(box.getMinX() + size.width / 2 + kMarkInset,
+                      box.getMinY() - size.height / 2 - kMarkGap);
     setFeaverSprite(mark);
     screen.addChild(mark, kMarkZOrder, kMarkName);
     setTap2ButtonUsable(false);

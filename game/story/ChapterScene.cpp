@@ -1,6 +1,7 @@
 #include "game/story/ChapterScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/AnimPlayer.h"
 #include "engine/core/Director.h"
@@ -92,14 +93,30 @@ bool ChapterScene::initWithChapter(int chapter) {
     return true;
 }
 
+// The back key leaves; the page keys and the mouse wheel turn the album's pages as its buttons do.
 void ChapterScene::registerBackKey() {
+    vl::EventDispatcher* dispatcher = vl::Director::getInstance()->getEventDispatcher();
     auto* listener = vl::EventListenerKeyboard::create();
     listener->onKeyReleased = [this](vl::KeyCode code, vl::Event* event) { onKeyReleased(code, event); };
-    vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    dispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+    auto* wheel = vl::EventListenerScroll::create();
+    wheel->onScroll = [this](vl::Vec2, float dy, vl::Event*) { return onWheel(dy); };
+    dispatcher->addEventListenerWithSceneGraphPriority(wheel, this);
 }
 
 void ChapterScene::onKeyReleased(vl::KeyCode code, vl::Event*) {
     if (code == vl::KeyCode::Back && inputEnabled) vl::Director::getInstance()->popScene(*this);
+    if (vl::isNextPageKey(code)) turnPage(+1);
+    if (vl::isPreviousPageKey(code)) turnPage(-1);
+}
+
+bool ChapterScene::onWheel(float dy) {
+    // One page per wheel notch's worth, however finely a touchpad splits it.
+    wheelTravel += dy;
+    if (std::abs(wheelTravel) < kWheelPerPage) return true;
+    turnPage(wheelTravel > 0 ? +1 : -1);
+    wheelTravel = 0;
+    return true;
 }
 
 void ChapterScene::buildLayout() {

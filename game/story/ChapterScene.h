@@ -65,6 +65,10 @@ class ChapterScene : public vl::Scene {
     void releaseAnimation(int chapter);
     void playLevelUpCallback(vl::AnimPlayer* player);
     void onKeyReleased(vl::KeyCode code, vl::Event* event);
+    // The mouse wheel's travel, in design units as a drag's: a page on (up) or back (down) per
+    // kWheelPerPage.
+    bool onWheel(float dy);
+    static constexpr float kWheelPerPage = 40;
 
     // Node names of a slot's picture, title plate and title.
     static std::string pictureName(int slot);
@@ -83,6 +87,7 @@ class ChapterScene : public vl::Scene {
     bool inputEnabled = true;
     bool firstEnter = false;
     int pageIndex = 0;
+    float wheelTravel = 0;
     vl::RefPtr<vl::Button> nextButton, preButton, backButton;
 
     // The previous (true) or next (false) page button.

@@ -228,6 +228,14 @@ void StoryScene::resumeMusic() {
 void StoryScene::onKeyReleased(vl::KeyCode code, vl::Event*) {
     if (code == vl::KeyCode::Back) leave();
     if (code == vl::KeyCode::F5) reloadScript();
+    // The page keys do what a tap or the page buttons do: finish the page, turn it, turn back.
+    if (vl::isNextPageKey(code)) {
+        if (nextButton && nextButton->isVisible())
+            onNextButton();
+        else
+            setSkip(true);
+    }
+    if (vl::isPreviousPageKey(code) && preButton && preButton->isVisible()) startPreSinario();
 }
 
 void StoryScene::setWatchingFiles(bool watching) {

@@ -109,6 +109,21 @@ TEST(DesktopSettings, SettingsGiftCodeAndStaffRollAreDrawnAndAnswerTheMouse) {
             pushText("VELINORA-2026");
             run.runFor(0.2);
             EXPECT_EQ(field->getString(), "VELINORA-2026");
+            // The caret stands after the typed text, in the text's colour.
+            vl::Node* caret = field->getCaret();
+            ASSERT_NE(caret, nullptr);
+            const vl::Vec2 caretMiddle = caret->convertToWorldSpace(
+                vl::Vec2(caret->getContentSize().width / 2, caret->getContentSize().height / 2));
+            const vl::Vec2 textEnd = field->getLabel()->convertToWorldSpace(
+                vl::Vec2(field->getLabel()->getContentSize().width, 0));
+            EXPECT_GT(caretMiddle.x, textEnd.x);
+            SDL_Surface* frame = window.captureFrame();
+            const vl::Color4B drawn = pixelAt(frame, worldToFrame(caretMiddle));
+            SDL_FreeSurface(frame);
+            const vl::Color4B text = field->getLabel()->getTextColor();
+            EXPECT_TRUE(std::abs(drawn.r - text.r) < 16 && std::abs(drawn.g - text.g) < 16 &&
+                        std::abs(drawn.b - text.b) < 16)
+                << int(drawn.r) << "," << int(drawn.g) << "," << int(drawn.b);
             EXPECT_TRUE(window.writeScreenshot(shots + "/gift_code_dialog.png"));
             // A paste of 4 MB: the field keeps what fits its bound and the window goes on drawing.
             const std::string pasted(4u << 20, 'P');

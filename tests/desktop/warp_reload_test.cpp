@@ -2,6 +2,7 @@
 // the story's script (and --watch does so by itself), and a script that no longer reads shows the
 // line's message while the game goes on.
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <filesystem>
 #include <fstream>
@@ -145,6 +146,44 @@ TEST_F(ReloadTest, F5ShowsTheChangedLineAndABrokenScriptsMessageWhileTheGameGoes
         pressKey(SDLK_F5);
         EXPECT_EQ(shownPage(run, story).rfind("直した。知らない町", 0), 0u)
             << story->getStoryLabel()->getString();
+        return 0;
+    };
+    EXPECT_EQ(run(script), 0);
+}
+
+// A letter's picture redrawn on disk is the one shown after F5 (story 3 of chapter 2 opens with a
+// letter).
+TEST_F(ReloadTest, F5ShowsAChangedPicture) {
+    options_.warpChapter = 2;
+    options_.warpStory = 3;
+    auto script = [&](desktop::OffscreenRun& run) {
+        StoryScene* story = runUntilOnTop<StoryScene>(run, kStoryDeadline);
+        if (!story) {
+            ADD_FAILURE() << "no story player";
+            return 1;
+        }
+        run.runFor(2);
+        const vl::Size win = vl::Director::getInstance()->getVisibleSize();
+        const vl::Vec2 middle =
+            worldToFrame(vl::Vec2(win.width / 2, win.height / 2 + StoryScene::kLetterPictureRise));
+        SDL_Surface* before = screenshotThroughPng(run.backend(), dir_.file("before.png"));
+        SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 480, 540, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(green, nullptr, SDL_MapRGBA(green->format, 0, 255, 0, 255));
+        EXPECT_EQ(IMG_SavePNG(green, (assets_ / "image/letter_2.png").c_str()), 0);
+        SDL_FreeSurface(green);
+        pressKey(SDLK_F5);
+        run.runFor(2);
+        SDL_Surface* after = screenshotThroughPng(run.backend(), dir_.file("after.png"));
+        if (before && after) {
+            const vl::Color4B was = pixelAt(before, middle), is = pixelAt(after, middle);
+            EXPECT_FALSE(was.r == 0 && was.g == 255 && was.b == 0) << "the shipped letter is not green";
+            EXPECT_TRUE(is.r == 0 && is.g == 255 && is.b == 0)
+                << int(is.r) << "," << int(is.g) << "," << int(is.b) << ": the redrawn letter is shown";
+        } else {
+            ADD_FAILURE() << "no screenshots";
+        }
+        SDL_FreeSurface(before);
+        SDL_FreeSurface(after);
         return 0;
     };
     EXPECT_EQ(run(script), 0);

@@ -179,3 +179,33 @@ TEST_F(EventTest, CustomEventsAreDeliveredSynchronouslyByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wheel goes to the topmost scroll listener that takes it; a touch swallower (a modal layer)
+// drawn above keeps it from everything below, as it keeps a drag.
+TEST_F(EventTest, AScrollGoesToTheTopmostTakerAndAModalLayerAboveKeepsItFromTheRest) {
+    auto addScroller = [this](const std::string& name, int z, bool takes) {
+        auto* node = vl::Node::create();
+        scene->addChild(node, z, name);
+        auto* l = vl::EventListenerScroll::create();
+        l->onScroll = [this, name, takes](vl::Vec2, float dy, vl::Event*) {
+            log.push_back(name + " " + std::to_string(int(dy)));
+            return takes;
+        };
+        dispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+    };
+    addScroller("list", 0, true);
+    addScroller("beside", 2, false);
+    EXPECT_TRUE(dispatcher()->dispatchScroll(vl::Vec2(100, 100), 60, scene));
+    EXPECT_EQ(log, (std::vector<std::string>{"beside 60", "list 60"}));
+
+    log.clear();
+    auto* modal = vl::Node::create();
+    scene->addChild(modal, 1);
+    dispatcher()->addTouchSwallower(modal);
+    EXPECT_FALSE(dispatcher()->dispatchScroll(vl::Vec2(100, 100), -60, scene));
+    EXPECT_EQ(log, (std::vector<std::string>{"beside -60"})) << "the list under the modal layer";
+}
+
+}  // namespace

@@ -240,7 +240,12 @@ TEST_P(MalformedTableTest, FallsBackToTheCacheThenTheBuiltInTableReportsFailureA
     ASSERT_FALSE(ExpTable::parse(bad.document, bad.version2, unused));
 
     // Nothing cached: the built-in table, with the version-1 gauge sizes under the version-2 rules.
-    EXPECT_EQ(load(200, bad.document), nullptr);
+    // The refusal is a warning that says why.
+    {
+        vl::ScopedLogCapture log;
+        EXPECT_EQ(load(200, bad.document), nullptr);
+        EXPECT_NE(log.text().find("exp table refused: "), std::string::npos) << log.text();
+    }
     EXPECT_EQ(ud()->getJsonExpTable(), "");
     EXPECT_EQ(exp()->getChapterExp(9), 2000);
     EXPECT_EQ(exp()->getChapterText(3), "第4章");

@@ -54,6 +54,9 @@ class SdlBackend : public Backend {
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
+    // How far one notch of the mouse wheel moves a list, in design units, as a drag of that length.
+    static constexpr float kWheelNotch = 60;
+
     bool ok() const { return renderer_ != nullptr; }
     const std::string& error() const { return error_; }
 
@@ -116,6 +119,10 @@ class SdlBackend : public Backend {
     // The mouse goes to the page under it (true) or is the game's finger.
     bool mouseToPage(const SDL_Event& event);
     void mouseToGame(const SDL_Event& event);
+    void wheelToGame(const SDL_MouseWheelEvent& wheel);
+    // The wheel's `dy` design units (as a drag moves the content) at a frame pixel, to the game.
+    void scroll(Vec2 framePixel, float dy);
+    void toggleFullscreen();
     void touchBegan(Vec2 framePixel);
     void touchMoved(Vec2 framePixel);
     void touchEnded(bool cancelled);

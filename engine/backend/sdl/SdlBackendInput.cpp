@@ -1,12 +1,15 @@
 // The desktop backend's input: the window's events translated for the game. The mouse is the finger
 // (or a page's pointer when a real web page is under it), Escape and Backspace the back key, typing
-// goes to the attached text field, and minimising or hiding the window leaves for the background.
-// Every input handed to the game is reported to the record-and-replay seam.
+// goes to the attached text field, the wheel scrolls what is under the pointer as a drag would,
+// Right / Page Down and Left / Page Up are the page keys, F11 toggles fullscreen, and minimising or hiding
+// the window leaves for the background. Every input handed to the game is reported to the record-and-replay
+// seam.
 #include <SDL.h>
 
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "engine/ui/TextField.h"
@@ -43,6 +46,12 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
                 key(KeyCode::Space, pressed);
             else if (sym == SDLK_F5)
                 key(KeyCode::F5, pressed);
+            else if (sym == SDLK_RIGHT || sym == SDLK_PAGEDOWN)
+                key(sym == SDLK_RIGHT ? KeyCode::RightArrow : KeyCode::PageDown, pressed);
+            else if (sym == SDLK_LEFT || sym == SDLK_PAGEUP)
+                key(sym == SDLK_LEFT ? KeyCode::LeftArrow : KeyCode::PageUp, pressed);
+            else if (sym == SDLK_F11 && pressed)
+                toggleFullscreen();
             break;
         }
         case SDL_RENDER_TARGETS_RESET:
@@ -117,9 +126,39 @@ void SdlBackend::mouseToGame(const SDL_Event& event) {
                 touchEnded(false);
             }
             break;
+        case SDL_MOUSEWHEEL:
+            wheelToGame(event.wheel);
+            break;
         default:
             break;
     }
+}
+
+void SdlBackend::wheelToGame(const SDL_MouseWheelEvent& wheel) {
+    // SDL's y is positive away from the player; that shows earlier rows, as a drag down does.
+    float flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    float notches = flip * wheel.preciseY;
+    if (notches == 0) return;
+    scroll(windowToFrame(wheel.mouseX, wheel.mouseY), -notches * kWheelNotch);
+}
+
+void SdlBackend::scroll(Vec2 framePixel, float dy) {
+    Director* director = Director::getInstance();
+    View* view = director->getView();
+    if (!view || finger_) return;  // a finger that drags already moves the list
+    director->getEventDispatcher()->dispatchScroll(view->frameToDesign(framePixel), dy,
+                                                   director->getRunningScene());
+    SdlInput input(SdlInput::Kind::Scroll, framePixel);
+    input.scroll = dy;
+    report(input);
+}
+
+void SdlBackend::toggleFullscreen() {
+    if (!window_) return;
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        logWarning("sdl", std::string("fullscreen: ") + SDL_GetError());
+    if (drawer_) drawer_->redrawAll();  // the frame is shown at another size now
 }
 
 void SdlBackend::touchBegan(Vec2 framePixel) {
@@ -239,6 +278,9 @@ void SdlBackend::inject(const SdlInput& input) {
         case SdlInput::Kind::DeleteBackward:
             if (TextField* field = TextField::getAttached()) field->deleteBackward();
             report(input);
+            break;
+        case SdlInput::Kind::Scroll:
+            scroll(input.framePixel, input.scroll);
             break;
     }
 }

@@ -24,6 +24,7 @@ struct SdlInput {
         Foreground,
         Text,            // typed into the attached text field
         DeleteBackward,  // the text field's backspace
+        Scroll,          // the mouse wheel at framePixel, moving `scroll` design units as a drag
     };
     SdlInput() = default;
     explicit SdlInput(Kind k, Vec2 at = Vec2(), KeyCode code = KeyCode::None, std::string typed = "")
@@ -33,6 +34,7 @@ struct SdlInput {
     Vec2 framePixel;  // touches: the finger in frame pixels, as the window delivered it
     KeyCode key = KeyCode::None;
     std::string text;
+    float scroll = 0;
 };
 
 class SdlInputSeam {

@@ -487,10 +487,16 @@ def letter_picture(chapter):
     shadow(img, m, offset=(0, 3), blur=4, alpha=60)
     fill(img, m, vgradient(w, h, (255, 253, 246), (250, 240, 226)))
     d = ImageDraw.Draw(img)
-    for y in range(110, h - 60, 52):
+    rules = list(range(110, h - 60, 52))
+    for y in rules:
         d.line((44, y, w - 44, y), fill=(226, 200, 190), width=2)
     draw_text(img, (w / 2, 62), f"第{chapter + 1}章の手紙", 28, (150, 100, 110))
-    draw_text(img, (w / 2, h / 2 + 10), LETTER_LINES[chapter], 34, (90, 80, 100), spacing=26)
+    # Each line of the letter is written on a ruled line, as by hand: its foot a little above the
+    # rule, the lines in the middle rules of the sheet.
+    lines = LETTER_LINES[chapter].split("\n")
+    first = (len(rules) - len(lines)) // 2
+    for i, text in enumerate(lines):
+        draw_text(img, (w / 2, rules[first + i] - 8 - 34 / 2 - 2), text, 34, (90, 80, 100))
     symbol_heart(img, w - 70, h - 60, 34, PINK, outline=WHITE)
     return img
 

@@ -124,39 +124,50 @@ def settings_buttons():
     return out
 
 
-def bonus_row(color, pressed=False, used=False):
+# The bonus rows carry white text (28 and 26 units): their colours are deep enough for a contrast of
+# at least 4.5:1 with white everywhere under it, and the rows fit inside the paper frame (600 wide,
+# its ruled line 26 in), with room for the 30-unit insets, the longest title and the badge.
+BONUS_ROW = (552, 92)
+BONUS_BADGE = (132, 52)
+ROW_MOVIE = (40, 96, 170)
+ROW_CHARGE = (190, 58, 110)
+ROW_USED = (108, 108, 122)
+BADGE_MOVIE = (28, 64, 128)
+BADGE_CHARGE = (150, 36, 82)
+BADGE_USED = (78, 78, 90)
+
+
+def bonus_row(color, pressed=False):
     # One row of the bonus table (cells are 96 high); the title sits at the left, the badge right.
-    w, h = 620, 92
-    if used:
-        color = GRAY
+    w, h = BONUS_ROW
     base = darker(color, 0.18) if pressed else color
     img = canvas(w, h)
     m = rrect_mask(w, h, (4, 4, w - 4, h - 6), 24)
     shadow(img, m, offset=(0, 2), blur=2, alpha=70)
     fill(img, m, WHITE)
-    fill(img, mask_inset(m, 3), hgradient(w, h, lighter(base, 0.15), lighter(base, 0.45)))
+    fill(img, mask_inset(m, 3), hgradient(w, h, darker(base, 0.06), lighter(base, 0.05)))
     symbol_sparkle(img, 16, 20, 14, WHITE)
     return img
 
 
 def badge(color):
-    w, h = 150, 56
+    w, h = BONUS_BADGE
     img = canvas(w, h)
-    m = rrect_mask(w, h, (2, 2, w - 2, h - 2), 24)
+    m = rrect_mask(w, h, (2, 2, w - 2, h - 2), 16)
     fill(img, m, WHITE)
-    fill(img, mask_inset(m, 3), vgradient(w, h, lighter(color, 0.2), darker(color, 0.1)))
+    fill(img, mask_inset(m, 3), vgradient(w, h, lighter(color, 0.1), darker(color, 0.1)))
     return img
 
 
 def bonus_rows():
     return {
-        "btn_secret_move_frame.png": bonus_row(SKY),
-        "btn_secret_charges_frame.png": bonus_row(PINK),
-        "btn_secret_charges_frame_tap.png": bonus_row(PINK, pressed=True),
-        "btn_secret_charges_frame_use.png": bonus_row(PINK, used=True),
-        "btn_secret_status_frame.png": badge(SKY_DARK),
-        "btn_secret_charges_status_frame.png": badge(ROSE),
-        "btn_secret_status_frame2.png": badge(GRAY_DARK),
+        "btn_secret_move_frame.png": bonus_row(ROW_MOVIE),
+        "btn_secret_charges_frame.png": bonus_row(ROW_CHARGE),
+        "btn_secret_charges_frame_tap.png": bonus_row(ROW_CHARGE, pressed=True),
+        "btn_secret_charges_frame_use.png": bonus_row(ROW_USED),
+        "btn_secret_status_frame.png": badge(BADGE_MOVIE),
+        "btn_secret_charges_status_frame.png": badge(BADGE_CHARGE),
+        "btn_secret_status_frame2.png": badge(BADGE_USED),
     }
 
 
