@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/SdlDrawList.h"
@@ -67,6 +69,52 @@ TEST(SdlDrawList, RedrawsOnlyTheChangedDrawsAroundAnyNumberOfStillOnes) {
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
+}
+
+// Still translucent squares under one that moves every frame: once they have stayed the same for
+// a few frames they are drawn from a backdrop, and every frame still shows what drawing the whole
+// list afresh shows.
+TEST(SdlDrawList, ABackdropOfTheStillBottomDrawsWhatAWholeRedrawDraws) {
+    auto surfaceAndRenderer = [] {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+        return std::make_pair(surface, SDL_CreateSoftwareRenderer(surface));
+    };
+    auto [surface, renderer] = surfaceAndRenderer();
+    auto [freshSurface, freshRenderer] = surfaceAndRenderer();
+    ASSERT_TRUE(renderer && freshRenderer) << SDL_GetError();
+    auto frameAt = [](int step) {
+        std::vector<vl::SdlDrawCommand> commands;
+        for (int i = 0; i < 6; ++i) {
+            vl::SdlDrawCommand c = fillAt(Fill{10 + i * 25, 20 + i * 15, Uint8(40 * i)});
+            c.dest.w = c.dest.h = c.bounds.w = c.bounds.h = 60;
+            c.color.a = 150;
+            commands.push_back(c);
+        }
+        vl::SdlDrawCommand top = fillAt(Fill{20 + step * 7, 40 + step * 5, 250});
+        top.dest.w = top.dest.h = top.bounds.w = top.bounds.h = 40;
+        top.color = SDL_Color{30, 250, 90, 170};
+        commands.push_back(top);
+        return commands;
+    };
+    vl::SdlDrawList list;
+    for (int step = 0; step < 10; ++step) {
+        list.begin(200, 200);
+        for (const auto& c : frameAt(step)) list.add(c);
+        list.draw(renderer);
+        vl::SdlDrawList whole;
+        whole.begin(200, 200);
+        for (const auto& c : frameAt(step)) whole.add(c);
+        whole.draw(freshRenderer);
+        SDL_RenderFlush(renderer);
+        SDL_RenderFlush(freshRenderer);
+        EXPECT_EQ(std::memcmp(surface->pixels, freshSurface->pixels, size_t(surface->pitch) * 200), 0)
+            << "step " << step;
+    }
+    EXPECT_EQ(list.backdropCommands(), 6u) << "the still squares are drawn from a backdrop";
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyRenderer(freshRenderer);
+    SDL_FreeSurface(surface);
+    SDL_FreeSurface(freshSurface);
 }
 
 }  // namespace

@@ -215,6 +215,48 @@ TEST(SdlRenderer, TurnedCopiesAreMadeOncePerAngleAndSize) {
     EXPECT_EQ(backend->renderer().cachedTurnedCount(), 2u);
 }
 
+// A picture growing frame after frame (an effect's pulse) is drawn from copies at steps of its
+// size; once it rests it is drawn at its exact size, as if it had never moved.
+TEST(SdlRenderer, AGrowingPictureRestsAtItsExactSize) {
+    TempDir dir;
+    std::string opaque = writeTwoToneImage(dir), fading = writeFadingImage(dir);
+    auto build = [&](float scale) {
+        auto* scene = vl::Scene::create();
+        place<ImageNode>(scene, Rect(0, 0, 640, 1136), Color3B::white(), opaque);
+        place<SolidNode>(scene, Rect(60, 300, 520, 500), Color3B(250, 240, 200))->setOpacity(200);
+        auto* label = vl::Label::createWithTTF("はじまりの森", kFont, 30);
+        label->setPosition(Vec2(200, 600));
+        scene->addChild(label);
+        auto* grower = place<ImageNode>(scene, Rect(320, 560, 120, 80), Color3B::white(), fading);
+        grower->setAnchorPoint(Vec2(0.5f, 0.5f));
+        grower->setScale(scale);
+        vl::Director::getInstance()->runWithScene(scene);
+        return grower;
+    };
+    auto backend = offscreenBackend();
+    ASSERT_TRUE(backend->ok()) << backend->error();
+    vl::Node* grower = build(1.0f);
+    backend->frame();
+    for (int i = 1; i <= 12; ++i) {
+        grower->setScale(1.0f + 0.037f * float(i));
+        backend->frame();
+    }
+    const float rest = 1.0f + 0.037f * 12;
+    for (int i = 0; i < 3; ++i) backend->frame();
+    SDL_Surface* rested = backend->captureFrame();
+    backend.reset();
+
+    auto fresh = offscreenBackend();
+    ASSERT_TRUE(fresh->ok()) << fresh->error();
+    build(rest);
+    fresh->frame();
+    SDL_Surface* still = fresh->captureFrame();
+    ASSERT_TRUE(rested && still);
+    EXPECT_EQ(differingPixels(rested, still), 0) << "at rest it is drawn as if it had never moved";
+    SDL_FreeSurface(rested);
+    SDL_FreeSurface(still);
+}
+
 // When SDL reports that render targets lost their pixels, the next frame draws everything again.
 TEST(SdlRenderer, LostRenderTargetsAreDrawnWholeAgain) {
     auto backend = offscreenBackend();

@@ -12,6 +12,10 @@ namespace {
 constexpr double kWholeFrameShare = 0.6;
 // Damaged rectangles closer than this are drawn as one.
 constexpr int kMergeDistance = 16;
+// A backdrop is drawn once the same bottom commands have stayed under changes for this many
+// frames, and only for at least this many commands.
+constexpr int kBackdropSteadyFrames = 3;
+constexpr size_t kBackdropMinCommands = 2;
 
 bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -238,6 +242,10 @@ bool SdlDrawCommand::sameAs(const SdlDrawCommand& o) const {
     return false;
 }
 
+SdlDrawList::~SdlDrawList() {
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+}
+
 void SdlDrawList::begin(int width, int height) {
     if (width != width_ || height != height_) whole_ = true;
     width_ = width;
@@ -291,12 +299,69 @@ bool coversOpaquely(const SdlDrawCommand& c, const SDL_Rect& area) {
            contains(c.bounds, area);
 }
 
+size_t SdlDrawList::sameHead() const {
+    if (whole_) return 0;
+    size_t head = 0;
+    while (head < previous_.size() && head < current_.size() && previous_[head].sameAs(current_[head]))
+        ++head;
+    return head;
+}
+
+// The backdrop holds the first commands as they were drawn when it was made; it stays right for
+// as long as every frame since begins with those same commands.
+void SdlDrawList::keepBackdrop(SDL_Renderer* renderer, size_t head) {
+    if (backdropCount_ > head) backdropCount_ = 0;
+    bool changing = !lastDamage_.empty() && !whole_;
+    if (!changing || head != steadyHead_) {
+        steadyHead_ = head;
+        steadyFrames_ = changing ? 1 : 0;
+        return;
+    }
+    ++steadyFrames_;
+    if (backdropCount_ == 0 && head >= kBackdropMinCommands && steadyFrames_ >= kBackdropSteadyFrames)
+        composeBackdrop(renderer, head);
+}
+
+void SdlDrawList::composeBackdrop(SDL_Renderer* renderer, size_t count) {
+    if (backdrop_ && (backdropWidth_ != width_ || backdropHeight_ != height_)) {
+        SDL_DestroyTexture(backdrop_);
+        backdrop_ = nullptr;
+    }
+    if (!backdrop_) {
+        backdrop_ =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        if (!backdrop_) return;
+        backdropWidth_ = width_;
+        backdropHeight_ = height_;
+        SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, backdrop_);
+    const SDL_Rect frame{0, 0, width_, height_};
+    SDL_RenderSetClipRect(renderer, &frame);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer, &frame);
+    for (size_t i = 0; i < count; ++i) {
+        const SdlDrawCommand& c = current_[i];
+        SDL_RenderSetClipRect(renderer, c.clipped ? &c.clip : &frame);
+        execute(renderer, c);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderTarget(renderer, target);
+    backdropCount_ = count;
+}
+
 void SdlDrawList::redraw(SDL_Renderer* renderer, const SDL_Rect& area) const {
     // What lies under the last draw that covers the area opaquely is hidden: drawing starts there,
-    // and the area needs no clearing.
+    // and the area needs no clearing. Below that, the backdrop stands for the commands it holds.
     size_t first = current_.size();
     while (first > 0 && !coversOpaquely(current_[first - 1], area)) --first;
-    if (first == 0) {
+    if (backdropCount_ > 0 && first <= backdropCount_) {
+        SDL_RenderSetClipRect(renderer, &area);
+        SDL_RenderCopy(renderer, backdrop_, &area, &area);
+        first = backdropCount_;
+    } else if (first == 0) {
         SDL_RenderSetClipRect(renderer, &area);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -316,6 +381,7 @@ void SdlDrawList::redraw(SDL_Renderer* renderer, const SDL_Rect& area) const {
 
 void SdlDrawList::draw(SDL_Renderer* renderer) {
     lastDamage_ = damage();
+    keepBackdrop(renderer, sameHead());
     redrawnPixels_ = 0;
     for (const SDL_Rect& r : lastDamage_) {
         redraw(renderer, r);

@@ -23,6 +23,18 @@ constexpr uint64_t kPixelsKeepFrames = 30;
 constexpr int kTextSnapPixels = 2;
 // Turned copies and triangles may touch a pixel more beyond their exact outline.
 constexpr int kOutlineMargin = 2;
+// A picture scaled by an action is drawn at sizes in steps of this factor.
+constexpr double kSizeStep = 1.03;
+
+// `dest` resized to the nearest step of the source's size, around the same centre.
+SDL_Rect sizeStep(const SDL_Rect& dest, const SDL_Rect& source) {
+    double steps = std::lround(std::log(double(dest.w) / source.w) / std::log(kSizeStep));
+    double scale = std::pow(kSizeStep, steps);
+    int w = std::max(1, int(std::lround(source.w * scale))),
+        h = std::max(1, int(std::lround(source.h * scale)));
+    return SDL_Rect{dest.x + (dest.w - w) / 2, dest.y + (dest.h - h) / 2, w, h};
+}
+
 // Turned pictures are kept turned by angles in steps of a quarter degree (a step moves a corner
 // of a 200-pixel picture by less than half a pixel): an effect that plays again finds its copies.
 constexpr int kAngleSteps = 4;
@@ -285,6 +297,28 @@ void SdlRenderer::preloadImage(const std::string& fullPath) {
     decoder_.request(fullPath, scaleX_, scaleY_);
 }
 
+bool SdlRenderer::hasScaledCopy(const Image& image, const SDL_Rect& source, int width, int height,
+                                int flip) const {
+    return scaled_.count(ScaledKey{image.id, source.x, source.y, source.w, source.h, width, height, flip}) !=
+           0;
+}
+
+bool SdlRenderer::passingSize(Image& image, int width, int height) {
+    if (image.sizesFrame != frame_) {
+        image.previousSizes.clear();
+        if (image.sizesFrame + 1 == frame_) std::swap(image.previousSizes, image.sizes);
+        image.sizes.clear();
+        image.sizesFrame = frame_;
+    }
+    const std::pair<int, int> size{width, height};
+    image.sizes.push_back(size);
+    const auto& before = image.previousSizes;
+    if (std::find(before.begin(), before.end(), size) != before.end()) return false;  // at rest
+    bool changing = image.lastNewSize != 0 && image.lastNewSize + 1 >= frame_;
+    image.lastNewSize = frame_;
+    return changing;
+}
+
 SdlRenderer::Scaled* SdlRenderer::scaledCopy(Image& image, const SDL_Rect& source, int width, int height,
                                              int flip) {
     ScaledKey key{image.id, source.x, source.y, source.w, source.h, width, height, flip};
@@ -502,6 +536,11 @@ void SdlRenderer::drawImage(const std::string& fullPath, const Rect& sourcePixel
                 recordCopy(texture, img->id, whole ? nullptr : &source, dest, tint, img->opaque, true);
             return;
         }
+        // A picture whose size changes from frame to frame (a scale action) is drawn from copies
+        // at steps of its size, each centred where the exact size would be: a copy for every size
+        // it passes through would be made for a single draw.
+        if (passingSize(*img, dest.w, dest.h) && !hasScaledCopy(*img, source, dest.w, dest.h, flip))
+            dest = sizeStep(dest, source);
         if (Scaled* copy = scaledCopy(*img, source, dest.w, dest.h, flip)) {
             recordCopy(copy->texture, copy->id, nullptr, dest, tint, img->opaque, true);
             return;

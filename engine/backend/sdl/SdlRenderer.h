@@ -79,6 +79,10 @@ class SdlRenderer : public Renderer {
         int width = 0, height = 0;
         bool opaque = false;
         uint64_t surfaceUsed = 0, textureUsed = 0;
+        // Sizes it was drawn at, in this frame and the one before, and the last frame that drew
+        // it at a size it had not been drawn at the frame before (a scale action is running).
+        std::vector<std::pair<int, int>> sizes, previousSizes;
+        uint64_t sizesFrame = 0, lastNewSize = 0;
         bool drawn = false;  // a picture decoded ahead keeps its pixels until its first draw
     };
     // An image's part at a drawn size, mirrored as drawn.
@@ -121,6 +125,10 @@ class SdlRenderer : public Renderer {
     void adopt(std::vector<DecodedImage> decoded);
     SDL_Texture* unscaledTexture(Image& image);
     Scaled* scaledCopy(Image& image, const SDL_Rect& source, int width, int height, int flip);
+    bool hasScaledCopy(const Image& image, const SDL_Rect& source, int width, int height, int flip) const;
+    // Notes the size the image is drawn at; true when it is a size new since the last frame while
+    // the image was already changing size then.
+    bool passingSize(Image& image, int width, int height);
     // `exact`: the copy is unscaled, so drawing it cut to a damaged rectangle changes no pixel.
     void recordCopy(SDL_Texture* texture, uint64_t id, const SDL_Rect* source, const SDL_Rect& dest,
                     Color4B tint, bool opaque, bool exact);
