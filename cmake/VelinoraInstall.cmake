@@ -1,5 +1,5 @@
 # What `cmake --install` puts where, and the Debian package CPack makes of it:
-#   bin/velinora, bin/velinora-lint, bin/velinora-sim
+#   bin/velinora, bin/velinora-lint, bin/velinora-sim, lib/velinora/libvelinora_webpages.so
 #   share/velinora/{assets,server,sim_plots.py}   found by the programs as ../share/velinora
 #   share/applications/velinora.desktop, share/icons/hicolor/NxN/apps/velinora.png
 set(VELINORA_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/velinora)
@@ -8,6 +8,11 @@ foreach(program velinora velinora-lint velinora-sim)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+# The web-page module (GTK and WebKitGTK, opened on the first page) where the game looks for it
+# from bin/: ../lib/velinora.
+if(TARGET velinora_webpages)
+  install(TARGETS velinora_webpages LIBRARY DESTINATION lib/velinora)
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/server DESTINATION ${VELINORA_INSTALL_DATADIR})
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/sim_plots.py DESTINATION ${VELINORA_INSTALL_DATADIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/velinora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -25,6 +25,7 @@ for dep in $(sed 's/([^)]*)//g; s/,/ /g' <<<"$depends"); do
   [[ $dep =~ (openjdk|jdk|gtest|gmock|benchmark|clang|^gcc|^g\+\+|-dev$|xvfb) ]] && fail "$dep is not needed to play"
 done
 [[ $depends == *fonts-ipafont-gothic* ]] || fail "the font the game asks for is not a dependency"
+[[ $depends == *libwebkit2gtk-4.1-0* ]] || fail "WebKitGTK, which the web-page module links, is not a dependency"
 
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" && touch "$root/var/lib/dpkg/status"
@@ -38,7 +39,8 @@ out=$("$root/usr/bin/velinora" --version) || fail "the installed velinora --vers
   fail "the installed game exited $?: $(cat "$work/game.err")"
 [ -s "$work/shot.png" ] || fail "the installed game wrote no screenshot"
 for file in usr/share/applications/velinora.desktop usr/share/icons/hicolor/48x48/apps/velinora.png \
-  usr/share/velinora/assets/settings.json usr/share/velinora/server/velinora usr/bin/velinora-lint usr/bin/velinora-sim; do
+  usr/share/velinora/assets/settings.json usr/share/velinora/server/velinora usr/bin/velinora-lint usr/bin/velinora-sim \
+  usr/lib/velinora/libvelinora_webpages.so; do
   [ -e "$root/$file" ] || fail "the package lacks /$file"
 done
 

@@ -56,6 +56,13 @@ grep -q '^\[info\] desktop: velinora ' "$work/run4.err" || fail "--verbose showe
 log=$XDG_STATE_HOME/velinora/velinora.log
 [ -s "$log" ] && grep -Eq "$line" "$log" || fail "no log with time and level in $log"
 
+# On a display the installed game opens its web-page module (GTK and WebKitGTK) from lib/velinora.
+if command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 800x1300x24" "$prefix/bin/velinora" --data-dir "$work/data" --real-web-pages \
+    --screenshot "$work/pages.png" --after 2 2>"$work/pages.err" || fail "the run with web pages exited $?"
+  ! grep -q "no web-page module" "$work/pages.err" || fail "$(grep "no web-page module" "$work/pages.err")"
+fi
+
 out=$("$prefix/bin/velinora-lint" 2>&1) || fail "velinora-lint exited $?: $out"
 [[ $(tail -1 <<<"$out") == *" scripts, 0 problems" ]] || fail "velinora-lint said: $out"
 

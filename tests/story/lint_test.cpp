@@ -1,5 +1,6 @@
 // velinora-lint on small fixtures with planted faults, and its command line.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,10 +24,10 @@ void writeFile(const fs::path& path, const std::string& text) {
 class LintFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ =
-            fs::path(::testing::TempDir()) /
-            ("velinora_lint_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        // A folder of its own: other builds of the tree may run the same test at the same time.
+        char pattern[] = "/tmp/velinora_lint_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
         assets_ = (dir_ / "assets").string();
         writeFile(dir_ / "assets/here.png", "png");
         writeFile(dir_ / "assets/image/deep.png", "png");
