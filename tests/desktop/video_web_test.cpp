@@ -69,6 +69,86 @@ TEST_F(OverlayTest, AMoviePlaysInItsRectangleAndCompletes) {
     EXPECT_EQ(events_, (std::vector<Event>{Event::PLAYING, Event::COMPLETED}));
 }
 
+// Red, green, then blue, a fifth of a second each, in H.264 with reordered pictures as the
+// story movies are.
+std::string threeColourMovie(TempDir& dir) {
+    std::string movie = dir.file("rgb.mp4");
+    std::string make =
+        "ffmpeg -v error -f lavfi -i color=c=red:s=64x48:r=30:d=0.2 -f lavfi -i "
+        "color=c=lime:s=64x48:r=30:d=0.2 "
+        "-f lavfi -i color=c=blue:s=64x48:r=30:d=0.2 -filter_complex [0][1][2]concat=n=3:v=1 -c:v libx264 "
+        "-bf 2 -pix_fmt yuv420p -y " +
+        movie;
+    return std::system(make.c_str()) == 0 ? movie : std::string();
+}
+
+enum class Shade { Red, Green, Blue, Other };
+Shade shadeOf(vl::Color4B c) {
+    if (c.r > 200 && c.g < 60 && c.b < 60) return Shade::Red;
+    if (c.g > 200 && c.r < 60 && c.b < 60) return Shade::Green;
+    if (c.b > 200 && c.r < 60 && c.g < 60) return Shade::Blue;
+    return Shade::Other;
+}
+
+// Each frame shows the picture due at the game's clock, however far the decoder has got: through
+// a restart, a new drawn size, a pause and a replay started by the end (never a blank frame).
+TEST_F(OverlayTest, EachFrameShowsThePictureDueAtTheClockThroughRestartResizePauseAndReplay) {
+    std::string movie = threeColourMovie(dir_);
+    if (movie.empty()) GTEST_SKIP() << "no ffmpeg with libx264 to make the test movie";
+    vl::VideoPlayer* p = player(movie);
+    auto steps = [this](int frames) {
+        for (int i = 0; i < frames; ++i) backend_->frame();
+    };
+    p->play();
+    steps(1);
+    EXPECT_EQ(shadeOf(centre()), Shade::Red);
+    steps(14);  // 0.25 s
+    EXPECT_EQ(shadeOf(centre()), Shade::Green);
+    p->seekTo(0);
+    steps(1);
+    EXPECT_EQ(shadeOf(centre()), Shade::Red) << "the restart shows the first picture at once";
+    steps(11);  // 0.2 s after the restart
+    p->setContentSize(vl::Size(160, 120));
+    steps(1);
+    EXPECT_EQ(shadeOf(centre()), Shade::Green) << "the picture due, at the new size";
+    steps(12);  // 0.42 s
+    EXPECT_EQ(shadeOf(centre()), Shade::Blue);
+    p->pause();
+    steps(60);
+    EXPECT_EQ(shadeOf(centre()), Shade::Blue);
+    EXPECT_EQ(events_.back(), Event::PAUSED);
+
+    bool replayed = false;
+    p->addEventListener([&](vl::Ref*, Event type) {
+        events_.push_back(type);
+        if (type != Event::COMPLETED || replayed) return;
+        replayed = true;
+        p->play();
+    });
+    p->resume();
+    while (!replayed && events_.size() < 20) steps(1);
+    ASSERT_TRUE(replayed);
+    EXPECT_NE(shadeOf(centre()), Shade::Other) << "a blank frame between the end and the replay";
+    steps(1);
+    EXPECT_EQ(shadeOf(centre()), Shade::Red);
+    EXPECT_EQ(events_.back(), Event::PLAYING);
+}
+
+// Stopped or destroyed before its first frame, a movie ends cleanly: one STOPPED, no PLAYING.
+TEST_F(OverlayTest, AMovieStoppedOrRemovedBeforeItsFirstFrameEndsCleanly) {
+    std::string movie = threeColourMovie(dir_);
+    if (movie.empty()) GTEST_SKIP() << "no ffmpeg with libx264 to make the test movie";
+    vl::VideoPlayer* p = player(movie);
+    p->play();
+    p->stop();
+    backend_->frame();
+    EXPECT_EQ(events_, std::vector<Event>{Event::STOPPED});
+    p->play();
+    p->removeFromParent();
+    backend_->frame();
+    EXPECT_EQ(events_, std::vector<Event>{Event::STOPPED});
+}
+
 void windowEvent(vl::SdlBackend& backend, Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;

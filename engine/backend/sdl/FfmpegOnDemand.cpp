@@ -20,6 +20,7 @@ extern "C" {
 #include <cerrno>
 #include <string>
 
+#include "engine/backend/sdl/SdlMoviePictures.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -49,12 +50,20 @@ struct Libraries {
     }
 };
 
+const Libraries& libraries() {
+    static Libraries opened;
+    return opened;
+}
+
 void* ffmpegFunction(const char* name) {
-    static Libraries libraries;
-    return libraries.find(name);
+    return libraries().find(name);
 }
 
 }  // namespace
+
+void vl::openFfmpegLibraries() {
+    libraries();
+}
 
 // Each defines `name` with FFmpeg's own declaration (the compiler checks it against the header).
 #define VL_FFMPEG_CALL(result, name, parameters, arguments, failure)              \

@@ -1,6 +1,9 @@
 #pragma once
-// The desktop video player: FFmpeg decodes the movie's picture on the main thread, frame by frame
-// as the game's clock reaches it, into a texture drawn over the scene in the player's rectangle.
+// The desktop video player: a worker decodes the movie (FFmpeg) and converts its pictures ahead at
+// the size they are drawn; each frame uploads the picture due at the game's clock into a texture
+// drawn over the scene in the player's rectangle. The file is opened and its sound decoded on the
+// worker too: the movie starts in the first frame after play(), which waits for that only if the
+// worker is not done yet, and picture and sound start together then.
 // Events go to the player in the next frame: PLAYING on play and resume, PAUSED, STOPPED on stop
 // and for a file that cannot be decoded (so a story waiting for the movie goes on), COMPLETED at
 // the end. The sound track plays through the audio engine from the moment the picture starts, at
@@ -11,13 +14,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/sdl/SdlMoviePictures.h"
 #include "engine/backend/sdl/SdlMovieSound.h"
 #include "engine/backend/sdl/SdlOverlays.h"
 #include "engine/ui/VideoPlayer.h"
 
 namespace vl {
-
-class MovieDecoder;
 
 class SdlVideoPlayer : public VideoPlayerImpl, public SdlOverlay {
   public:
@@ -46,10 +48,11 @@ class SdlVideoPlayer : public VideoPlayerImpl, public SdlOverlay {
     enum class State { Idle, Playing, Paused };
     void report(VideoPlayer::EventType type);
     double position() const;
-    void showFrame(SdlRenderer& renderer);
-    Rect pictureRect(SdlRenderer& renderer) const;
+    void showFrame(SdlRenderer& renderer, const MoviePicture& picture);
+    Rect pictureRect() const;
     void close();
-    void loadSound();
+    void closeMovie();
+    void finishStart();
     void startSound();
     void stopSound();
     void holdClock();
@@ -59,7 +62,11 @@ class SdlVideoPlayer : public VideoPlayerImpl, public SdlOverlay {
     OverlayMembership membership_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::string path_;
-    std::unique_ptr<MovieDecoder> decoder_;
+    std::unique_ptr<MoviePictures> pictures_;
+    bool starting_ = false;     // play() asked, the worker's open not taken yet
+    bool needPicture_ = false;  // just started: show the first picture even while held
+    uint64_t startTicket_ = 0;
+    int sourceWidth_ = 0, sourceHeight_ = 0, drawnWidth_ = 0, drawnHeight_ = 0;
     SDL_Texture* texture_ = nullptr;
     uint64_t contentId_ = 0;  // what the texture shows; 0: a new picture not drawn yet
     State state_ = State::Idle;
