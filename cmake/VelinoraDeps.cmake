@@ -40,12 +40,4 @@ if(VELINORA_DESKTOP)
   pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0)
 endif()
 
-# Adds one source tree as a library: every .cpp under the given folders, our warnings on.
-function(velinora_glob_sources out)
-  set(files)
-  foreach(dir ${ARGN})
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
-    list(APPEND files ${found})
-  endforeach()
-  set(${out} ${files} PARENT_SCOPE)
-endfunction()
+include(VelinoraSources)

@@ -23,9 +23,10 @@ BUILD_AND_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   python3 python3-pil sox ffmpeg
-  xvfb xdotool imagemagick strace bc  # strace and bc: tools/measure_window.sh
+  xvfb xdotool x11-utils imagemagick strace bc  # strace and bc: tools/measure_window.sh; x11-utils: xprop
   python3-matplotlib
   openssl  # the TLS loopback server of the tests makes its certificate with it
+  emscripten chromium chromium-driver python3-selenium  # the browser build and its tests
 )
 
 case "${1:-all}" in

@@ -184,7 +184,9 @@ class KeyValueStore {
     sqlite3_stmt* rollback_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* nextGeneration_ = nullptr;
-    std::unique_ptr<StoreCheckpointer> checkpointer_;
+    // Shared only so that an empty one is destroyed without its type: the browser's store, built
+    // from this header, has no checkpointer.
+    std::shared_ptr<StoreCheckpointer> checkpointer_;
     std::string path_;
     Backing backing_ = Backing::Detached;
     FileId fileId_, logId_;

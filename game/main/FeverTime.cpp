@@ -4,8 +4,8 @@
 
 #include "engine/core/Clock.h"
 #include "engine/ui/Button.h"
-#include "game/main/MainMenuFlow.h"
-#include "game/main/MainScene.h"
+#include "game/main/ExpBox.h"
+#include "game/main/MainScreen.h"
 #include "game/shell/UserData.h"
 
 namespace {
@@ -21,6 +21,12 @@ int FeverTime::timedSecondsLeft() {
     const int now = static_cast<int>(vl::Clock::now());
     if (store->getReleaseTap2Time() > now) store->setReleaseTap2Time(now);
     return store->getReleaseTap2Time() + kTimedSeconds - now;
+}
+
+void FeverTime::update(float dt) {
+    if (!getFeaverSprite() || getFeaverEndless()) return;
+    setFeaverTime(getFeaverTime() - dt);
+    if (getFeaverTime() < 0) hideFeaverTime();
 }
 
 void FeverTime::showFeaverTime() {
@@ -72,7 +78,7 @@ void FeverTime::restoreFeaverTime() {
 }
 
 void FeverTime::setTap2ButtonUsable(bool usable) {
-    auto* button = dynamic_cast<vl::Button*>(screen.getChildByName(MainMenuFlow::kTap2ButtonName));
+    auto* button = dynamic_cast<vl::Button*>(screen.getChildByName(MainScreen::kTap2ButtonName));
     if (!button) return;
     button->setTouchEnabled(usable);
     if (usable)

@@ -1,11 +1,11 @@
 #pragma once
 // Fever time on the main screen: while the fever mark is shown every tap counts twice. A timed
-// fever runs down in the screen's frames; an endless one stays. Owned by its MainScene, which shows
+// fever runs down in the screen's frames; an endless one stays. Owned by its main screen, which shows
 // and ends it at the steps named below; it holds the countdown and the mark.
 #include "engine/core/Ref.h"
 #include "engine/ui/Sprite.h"
 
-class MainScene;
+class MainScreen;
 
 class FeverTime {
   public:
@@ -14,11 +14,13 @@ class FeverTime {
     // A timed fever lasts this long from its grant.
     static constexpr int kTimedSeconds = 37;
 
-    explicit FeverTime(MainScene& screen) : screen(screen) {}
+    explicit FeverTime(MainScreen& screen) : screen(screen) {}
     virtual ~FeverTime() = default;
     FeverTime(const FeverTime&) = delete;
     FeverTime& operator=(const FeverTime&) = delete;
 
+    // The screen's per-frame step: a timed fever runs down and ends at zero.
+    virtual void update(float dt);
     // Shows the mark when a fever is active; an expired timed fever is ended instead.
     virtual void showFeaverTime();
     // Ends fever time: the mark goes and the stored grant is cleared.
@@ -34,7 +36,7 @@ class FeverTime {
     void setFeaverSprite(vl::Sprite* sprite) { feaverSprite.reset(sprite); }
 
   protected:
-    MainScene& screen;
+    MainScreen& screen;
 
   private:
     // The tap x2 header button cannot be pressed while the mark is up.

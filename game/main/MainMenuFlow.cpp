@@ -13,7 +13,9 @@
 #include "game/bonus/CustomDialog.h"
 #include "game/bonus/ReviewPlease.h"
 #include "game/bonus/ShareUtils.h"
-#include "game/main/MainScene.h"
+#include "game/main/ExpBox.h"
+#include "game/main/FeverTime.h"
+#include "game/main/MainScreen.h"
 #include "game/main/Tutorial.h"
 #include "game/rules/ExpManager.h"
 #include "game/rules/HPManager.h"
@@ -64,10 +66,6 @@ MainMenuFlow::~MainMenuFlow() {
     if (adHideListener) events->removeEventListener(adHideListener);
 }
 
-std::string MainMenuFlow::staffRollUrl() {
-    return vl::Settings::getInstance().getString("server_base") + kStaffRollPath;
-}
-
 bool MainMenuFlow::pastStory(int story) {
     const int chapter = ExpManager::getInstance()->getCurrentChapter();
     return chapter > 1 || (chapter == 1 && store()->getCurrentStory() > story);
@@ -91,7 +89,7 @@ void MainMenuFlow::initHeaderButtons() {
     const vl::Rect box = screen.getExpBox()->getBoundingBox();
     vl::Button* recovery = createButton(
         "header_btn_recovery_1.png", "header_btn_recovery_2.png", vl::Vec2(box.getMaxX() + 57, box.getMidY()),
-        [this](vl::Ref* sender, Type type) { screen.onClickHpRecovery(sender, type); });
+        [this](vl::Ref* sender, Type type) { onClickHpRecovery(sender, type); });
     screen.addChild(recovery, 0, kRecoveryButtonName);
 
     const vl::Rect recoveryBox = recovery->getBoundingBox();
@@ -99,14 +97,14 @@ void MainMenuFlow::initHeaderButtons() {
     vl::Button* tap2 =
         createButton("header_btn_twice_1.png", "header_btn_twice_2.png",
                      vl::Vec2(recoveryBox.getMaxX() + recoveryWidth / 2 + 10, recoveryBox.getMidY()),
-                     [this](vl::Ref* sender, Type type) { screen.onClickTap2(sender, type); });
+                     [this](vl::Ref* sender, Type type) { onClickTap2(sender, type); });
     screen.addChild(tap2, 0, kTap2ButtonName);
 
     const vl::Rect tap2Box = tap2->getBoundingBox();
     vl::Button* setting = createButton(
         "btn_setting_1.png", "btn_setting_2.png",
         vl::Vec2(recoveryBox.getMaxX() + tap2->getContentSize().width / 2 + 10, tap2Box.getMinY() - 60),
-        [this](vl::Ref* sender, Type type) { screen.onClickSetting(sender, type); });
+        [this](vl::Ref* sender, Type type) { onClickSetting(sender, type); });
     screen.addChild(setting, 5, kSettingButtonName);
 }
 
@@ -128,7 +126,7 @@ void MainMenuFlow::onClickSetting(vl::Ref* /*sender*/, vl::Widget::TouchEventTyp
 }
 
 void MainMenuFlow::onClickMenuButton(vl::Ref* sender) {
-    if (screen.getStatus() != MainScene::kStatusIdle) return;
+    if (screen.getStatus() != MainScreen::kStatusIdle) return;
     auto* button = dynamic_cast<vl::Node*>(sender);
     if (!button) return;
     SoundManager::getInstance()->playSE(SoundManager::ButtonMainMenuSE, kMenuSoundVolume);
@@ -140,7 +138,7 @@ void MainMenuFlow::onClickMenuButton(vl::Ref* sender) {
         openBonusScreen();
     } else if (name == "fotter_btn_3") {
         if (ads()->isCamouflage())
-            openWebPage(kStaffRollTitle, staffRollUrl());
+            openWebPage(WebViewScene::kStaffRollTitle, WebViewScene::staffRollUrl());
         else
             showWallAd();
     }
@@ -162,13 +160,21 @@ IncentiveCallback MainMenuFlow::movieResultHandler(int type, int code) {
         if (result == IncentiveResult::MovieCompleted) {
             report("ボーナス", "動画広告再生完了", "bonus", "movie_ad_play_end");
             Bonus::successBouns(&screen, type, nullptr, false);
-            screen.setReturnStatus(code);
+            setReturnStatus(code);
             return;
         }
         report("ボーナス", "動画広告再生失敗ダイアログ表示");
         CustomDialog::getInstance()->showCustomDialog(&screen, AdMovie::kFailedMessage, DialogButtonType::OK,
                                                       nullptr);
     };
+}
+
+void MainMenuFlow::update() {
+    if (returnStatus == kReturnNone) return;
+    screen.setTouchHold(false);
+    screen.stopLongPressTimers();
+    handleReturnStatus(returnStatus);
+    returnStatus = kReturnNone;
 }
 
 void MainMenuFlow::handleReturnStatus(int code) {
@@ -178,7 +184,7 @@ void MainMenuFlow::handleReturnStatus(int code) {
             break;
         case kReturnTap2Granted:
             Bonus::showHeartTap2(&screen, nullptr);
-            if (store()->getReleaseTap2()) screen.showFeaverTime();
+            if (store()->getReleaseTap2()) screen.fever().showFeaverTime();
             break;
         case kReturnFullGranted:
             Bonus::showHeartRecoveryAll(&screen, nullptr);
@@ -191,11 +197,11 @@ void MainMenuFlow::handleReturnStatus(int code) {
 // ---- The empty gauge ----
 
 void MainMenuFlow::onTapEmptyGauge() {
-    if (!ads()->isCamouflage()) screen.showHeartEndDialog();
+    if (!ads()->isCamouflage()) showHeartEndDialog();
 }
 
 void MainMenuFlow::showHeartEndDialog() {
-    screen.hideAd();
+    hideAd();
     std::weak_ptr<int> token = alive;
     HPManager::getInstance()->showHpEmptyDialog(&screen, [this, token](DialogResult result) {
         if (token.expired()) return;
@@ -205,7 +211,7 @@ void MainMenuFlow::showHeartEndDialog() {
             screen.removeChildByName(kHpEmptyDialogName);
             offerMovie(Bonus::kHeartRecovery3bun1, kReturnThirdGranted);
         }
-        screen.showAd();
+        showAd();
     });
 }
 
@@ -216,9 +222,9 @@ void MainMenuFlow::startHeartEmptyFlow() {
     const int pre = store()->getStar5ReviewPreTime();
     const int at = now();
     if (screen.tutorials().checkHeartEmptyTutorial()) return;
-    if (pre != -1 && at - pre <= kReviewOfferPause) return screen.showHeartEndDialog();
+    if (pre != -1 && at - pre <= kReviewOfferPause) return showHeartEndDialog();
     if (AppInfo::isStar5Review() && !store()->getStar5ReviewEndFlag() && pastStory(2)) return offerReview(at);
-    screen.showHeartEndDialog();
+    showHeartEndDialog();
 }
 
 void MainMenuFlow::offerReview(int at) {
@@ -235,7 +241,7 @@ void MainMenuFlow::onReviewResult(DialogResult result) {
     review();
     store()->setStar5ReviewEndFlag(true);
     Bonus::successBouns(&screen, Bonus::kHeartRecovery3bun1, nullptr, false);
-    screen.setReturnStatus(kReturnThirdGranted);
+    setReturnStatus(kReturnThirdGranted);
 }
 
 // ---- Checks when the screen is built or becomes visible ----
@@ -253,19 +259,19 @@ void MainMenuFlow::checkFiveDayAbsence() {
 }
 
 void MainMenuFlow::checkInterstitial() {
-    if (screen.getAdCount() % 4 == 0 && store()->getReleaseChapterStory(1, 3)) showInterstitialAd();
+    if (getAdCount() % 4 == 0 && store()->getReleaseChapterStory(1, 3)) showInterstitialAd();
 }
 
 void MainMenuFlow::checkShareDialog() {
-    if (!screen.getShowShareDialog() || ads()->isCamouflage() || !pastStory(3) ||
+    if (!getShowShareDialog() || ads()->isCamouflage() || !pastStory(3) ||
         ExpManager::getInstance()->isStoryEnd())
         return;
-    screen.setShowShareDialog(false);
+    setShowShareDialog(false);
     const int pre = store()->getPreShareTime();
     if (pre != -1 && now() - pre <= kSharePause) return;
     std::weak_ptr<int> token = alive;
     openShareDialog([this, token](IncentiveResult result) {
-        if (!token.expired()) screen.onShareResult(result);
+        if (!token.expired()) onShareResult(result);
     });
 }
 
@@ -278,7 +284,7 @@ void MainMenuFlow::onShareResult(IncentiveResult result) {
             report("ボーナス", "Facebookシェア完了", "bonus", "Facebook_share_end");
         store()->setPreShareTime(now());
         Bonus::successBouns(&screen, Bonus::kHeartRecoveryAll, nullptr, false);
-        screen.setReturnStatus(kReturnFullGranted);
+        setReturnStatus(kReturnFullGranted);
     }
     screen.removeChildByName(kShareDialogName);
 }
@@ -287,7 +293,8 @@ void MainMenuFlow::onShareResult(IncentiveResult result) {
 // without the web page screen does not use the player's one showing up.
 void MainMenuFlow::checkStaffRoll() {
     if (!ExpManager::getInstance()->isStoryEnd() || store()->getEndingEndFlag()) return;
-    if (openWebPage(kStaffRollTitle, staffRollUrl())) store()->setEndingEndFlag(true);
+    if (openWebPage(WebViewScene::kStaffRollTitle, WebViewScene::staffRollUrl()))
+        store()->setEndingEndFlag(true);
 }
 
 // ---- Ads ----
@@ -362,7 +369,7 @@ void MainMenuFlow::onKeyReleased(vl::KeyCode code) {
             return;
         }
     }
-    if (screen.getStatus() == MainScene::kStatusIdle) vl::Director::getInstance()->end();
+    if (screen.getStatus() == MainScreen::kStatusIdle) vl::Director::getInstance()->end();
 }
 
 // ---- Screens of other subsystems ----

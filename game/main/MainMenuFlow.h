@@ -2,7 +2,7 @@
 // The main screen's buttons and incentive flows: the header and footer buttons, the reward movies
 // and the result of an incentive shown in the next frame (the return status), the heart-empty flow
 // with its review offer, the five-day bonus, the interstitial, share-offer and staff-roll checks,
-// the banner and icon ads, and the back key. Owned by its MainScene, which calls it at the steps
+// the banner and icon ads, and the back key. Owned by its main screen, which calls it at the steps
 // named below; it holds the state of these flows and adds its nodes to the screen.
 // What it opens that other subsystems provide (the bonus screen, the settings and web page
 // screens, the ad wall and interstitial, the share dialog, the store review) goes through the
@@ -17,17 +17,17 @@
 #include "engine/ui/Widget.h"
 #include "game/bonus/DialogResult.h"
 #include "game/bonus/IncentiveResult.h"
+#include "game/main/MainScreen.h"
 
 namespace vl {
 class Button;
 }
-class MainScene;
 
 class MainMenuFlow {
   public:
     // Names of the header buttons.
     static constexpr const char* kRecoveryButtonName = "tag_main_recovery_button";
-    static constexpr const char* kTap2ButtonName = "tag_main_tap2_button";
+    static constexpr const char* kTap2ButtonName = MainScreen::kTap2ButtonName;
     static constexpr const char* kSettingButtonName = "tag_main_setting_button";
     // Ad nodes of the screen.
     static constexpr const char* kBannerName = "banner_ad_main";
@@ -42,10 +42,8 @@ class MainMenuFlow {
     static constexpr int kAbsenceBonusSeconds = 432000;  // more than five days away
     static constexpr int kReviewOfferPause = 86400;
     static constexpr int kSharePause = 10800;
-    static constexpr const char* kStaffRollTitle = "スタッフロール";
-    static constexpr const char* kStaffRollPath = "/velinora/other/staffloal.html";
 
-    explicit MainMenuFlow(MainScene& screen) : screen(screen) {}
+    explicit MainMenuFlow(MainScreen& screen) : screen(screen) {}
     // Removes the ad event listeners.
     virtual ~MainMenuFlow();
     MainMenuFlow(const MainMenuFlow&) = delete;
@@ -69,7 +67,9 @@ class MainMenuFlow {
 
     // The result of a reward movie for bonus `type`; success stores `code` for the next frame.
     IncentiveCallback movieResultHandler(int type, int code);
-    // The pending return status, in the frame after an incentive granted it.
+    // The screen's per-frame step: a pending return status is shown in the frame after an incentive
+    // granted it (handleReturnStatus), and the long press it interrupted ends.
+    virtual void update();
     virtual void handleReturnStatus(int code);
     // A release on the tap button with the gauge empty.
     virtual void onTapEmptyGauge();
@@ -100,8 +100,6 @@ class MainMenuFlow {
     int getAdCount() const { return adCount; }
     void setAdCount(int count) { adCount = count; }
 
-    static std::string staffRollUrl();
-
   protected:
     // Screens and dialogs of other subsystems; each answers whether it opened.
     virtual bool openBonusScreen();
@@ -112,7 +110,7 @@ class MainMenuFlow {
     virtual bool openShareDialog(const IncentiveCallback& callback);
     virtual bool review();
 
-    MainScene& screen;
+    MainScreen& screen;
 
   private:
     // From the story after `story` of the second chapter on, or any later chapter.

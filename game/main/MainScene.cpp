@@ -78,6 +78,21 @@ MainScene* MainScene::create() {
     return vl::makeInit<MainScene>();
 }
 
+MainScene::MainScene()
+    : menuFlow(std::make_unique<MainMenuFlow>(*this)),
+      feverFlow(std::make_unique<FeverTime>(*this)),
+      tutorialFlow(std::make_unique<Tutorial>(*this)) {}
+
+void MainScene::setMenuFlow(std::unique_ptr<MainMenuFlow> flow) {
+    menuFlow = std::move(flow);
+}
+void MainScene::setFeverFlow(std::unique_ptr<FeverTime> flow) {
+    feverFlow = std::move(flow);
+}
+void MainScene::setTutorialFlow(std::unique_ptr<Tutorial> flow) {
+    tutorialFlow = std::move(flow);
+}
+
 // The flows go with the screen; the menus take their ad event listeners along.
 MainScene::~MainScene() = default;
 
@@ -92,20 +107,20 @@ bool MainScene::init() {
     changeMainPuzzleSprite();
     placeExpBox();
     placeTapButton();
-    initHeaderButtons();
+    menuFlow->initHeaderButtons();
     addRecoveryTime();
     updateHeartGauge();
     SoundManager::getInstance()->playBGM(SoundManager::MainBGM, true);
-    checkFiveDayAbsence();
+    menuFlow->checkFiveDayAbsence();
     scheduleUpdate();
     registerAnimPacks();
-    menus().registerAdEventListeners();
+    menuFlow->registerAdEventListeners();
     return true;
 }
 
 void MainScene::registerKeyListener() {
     vl::EventListenerKeyboard* keys = vl::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](vl::KeyCode code, vl::Event* event) { onKeyReleased(code, event); };
+    keys->onKeyReleased = [this](vl::KeyCode code, vl::Event*) { menuFlow->onKeyReleased(code); };
     vl::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 }
 
@@ -131,7 +146,7 @@ vl::Button* MainScene::createMenuButton(const std::string& /*text*/, int kind) {
     button->setTouchEnabled(true);
     button->setAnchorPoint(vl::Vec2(0.5f, 0.5f));
     button->addTouchEventListener([this](vl::Ref* sender, vl::Widget::TouchEventType type) {
-        if (type == vl::Widget::TouchEventType::ENDED) onClickMenuButton(sender);
+        if (type == vl::Widget::TouchEventType::ENDED) menuFlow->onClickMenuButton(sender);
     });
     return button;
 }
@@ -296,7 +311,7 @@ void MainScene::onTapButtonTouch(vl::Widget::TouchEventType type) {
     if (!heart()->isEmpty()) {
         onTapSprite();
     } else {
-        onTapEmptyGauge();
+        menuFlow->onTapEmptyGauge();
     }
 }
 
@@ -330,7 +345,7 @@ void MainScene::stopLongPressTimers() {
 void MainScene::onTapSprite() {
     SoundManager::getInstance()->playSE(SoundManager::MainTapSE, kTapSoundVolume);
     showHeartAnimation();
-    if (getFeaverSprite()) showHeartAnimation();
+    if (feverFlow->getFeaverSprite()) showHeartAnimation();
     animHeart();
     addExp();
 }
@@ -351,22 +366,22 @@ void MainScene::playEndTapHeartCallback(vl::AnimPlayer* player) {
 void MainScene::addExp() {
     setTapCount(getTapCount() + 1);
     updateHeartGauge();
-    checkTapTutorials();
+    tutorialFlow->checkTapTutorials();
     if (getStatus() != kStatusIdle) return;
 
     int spent = heart()->decrementHP(1.0);
-    int released = expRules()->addExp(getFeaverSprite() ? 2.0 : 1.0);
+    int released = expRules()->addExp(feverFlow->getFeaverSprite() ? 2.0 : 1.0);
     if (released == ExpManager::kStoryReleased || released == ExpManager::kChapterOpened) {
         // A release wins over the heart-empty flow, even when this tap also emptied the gauge.
         setStatus(released);
         levelup();
         return;
     }
-    if (spent == HPManager::kSpentNowEmpty) startHeartEmptyFlow();
+    if (spent == HPManager::kSpentNowEmpty) menuFlow->startHeartEmptyFlow();
 }
 
 void MainScene::levelup() {
-    setShowShareDialog(true);
+    menuFlow->setShowShareDialog(true);
     setTouchHold(false);
     stopLongPressTimers();
     if (getStatus() == kStatusChapterCompleted) {
@@ -406,20 +421,12 @@ void MainScene::openChapterScene(int chapter) {
 // ---- The per-frame step ----
 
 void MainScene::update(float dt) {
-    setTutorialShowTime(getTutorialShowTime() + dt);
+    tutorialFlow->update(dt);
     heart()->addHP(dt);
     heart()->markCreditedUntil(vl::Clock::now());
     updateHeartGauge();
-    if (getReturnStatus() != 0) {
-        setTouchHold(false);
-        stopLongPressTimers();
-        handleReturnStatus(getReturnStatus());
-        setReturnStatus(0);
-    }
-    if (getFeaverSprite() && !getFeaverEndless()) {
-        setFeaverTime(getFeaverTime() - dt);
-        if (getFeaverTime() < 0) hideFeaverTime();
-    }
+    menuFlow->update();
+    feverFlow->update(dt);
     if (getStatus() == kStatusStoryReleased) {
         setStatus(kStatusStoryOpening);
         openStory();
@@ -448,22 +455,22 @@ void MainScene::onEnter() {
     setTouchHold(false);
     stopLongPressTimers();
     changeMainPuzzleSprite();
-    showAd();
-    showAdBanner();
+    menuFlow->showAd();
+    menuFlow->showAdBanner();
     showChapterPointIcon();
-    setAdCount(getAdCount() + 1);
-    checkInterstitial();
+    menuFlow->setAdCount(menuFlow->getAdCount() + 1);
+    menuFlow->checkInterstitial();
     openPrologueOrTutorials();
-    restoreFeaverTime();
-    checkShareDialog();
-    checkStaffRoll();
+    feverFlow->restoreFeaverTime();
+    menuFlow->checkShareDialog();
+    menuFlow->checkStaffRoll();
 }
 
 void MainScene::onExit() {
     vl::Layer::onExit();
     // The frames have credited the time on screen; from here the next refill counts.
     heart()->markCreditedUntil(vl::Clock::now());
-    hideAd();
+    menuFlow->hideAd();
 }
 
 // Counts from the leave time stored last, by this step or by the shell; skipped while the gauge
@@ -474,7 +481,7 @@ void MainScene::refillForTimeAway() {
 
 void MainScene::openPrologueOrTutorials() {
     if (store()->getPrologueReadedFlag()) {
-        checkVisibleTutorials();
+        tutorialFlow->checkVisibleTutorials();
         return;
     }
     int chapter = expRules()->getCurrentChapter();
@@ -486,6 +493,41 @@ void MainScene::openPrologueOrTutorials() {
     openStoryScene(chapter, store()->getCurrentStory());
 }
 
-void MainScene::restoreFeaverTime() {
-    fever().restoreFeaverTime();
+// ---- For callers outside the main screen ----
+
+int MainScene::getAdCount() const {
+    return menuFlow->getAdCount();
+}
+int MainScene::getReturnStatus() const {
+    return menuFlow->getReturnStatus();
+}
+void MainScene::setReturnStatus(int code) {
+    menuFlow->setReturnStatus(code);
+}
+bool MainScene::getShowShareDialog() const {
+    return menuFlow->getShowShareDialog();
+}
+void MainScene::setShowShareDialog(bool show) {
+    menuFlow->setShowShareDialog(show);
+}
+vl::Sprite* MainScene::getFeaverSprite() const {
+    return feverFlow->getFeaverSprite();
+}
+void MainScene::setFeaverSprite(vl::Sprite* sprite) {
+    feverFlow->setFeaverSprite(sprite);
+}
+void MainScene::onShareResult(IncentiveResult result) {
+    menuFlow->onShareResult(result);
+}
+void MainScene::checkShareDialog() {
+    menuFlow->checkShareDialog();
+}
+void MainScene::showAd() {
+    menuFlow->showAd();
+}
+void MainScene::showHeartEndDialog() {
+    menuFlow->showHeartEndDialog();
+}
+void MainScene::showFeaverTime() {
+    feverFlow->showFeaverTime();
 }

@@ -5,7 +5,8 @@
 // the story player. Built once per run; every other screen is pushed over it, so onEnter (the
 // screen becomes visible) and onExit (it is hidden) run many times.
 // The menus and incentives, fever time and the tutorials are flows the screen owns (MainMenuFlow,
-// FeverTime, Tutorial); the screen's steps call them through one-line forwards.
+// FeverTime, Tutorial): its per-frame step makes one call into each, and the flows reach the
+// screen through MainScreen, what they may ask of it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/ui/Widget.h"
 #include "game/bonus/IncentiveResult.h"
 #include "game/main/ExpBox.h"
+#include "game/main/MainScreen.h"
 
 namespace vl {
 class AnimPlayer;
@@ -28,14 +30,8 @@ class FeverTime;
 class MainMenuFlow;
 class Tutorial;
 
-class MainScene : public vl::Layer {
+class MainScene : public MainScreen {
   public:
-    // Tap-loop states (`Status`).
-    static constexpr int kStatusIdle = 0;
-    static constexpr int kStatusStoryReleased = 1;
-    static constexpr int kStatusChapterCompleted = 2;
-    static constexpr int kStatusStoryOpening = 3;
-
     // Dialogs, offers and tutorial overlays lie over the screen from this z-order up.
     static constexpr int kCoverZOrder = 200;
 
@@ -44,7 +40,7 @@ class MainScene : public vl::Layer {
     static constexpr const char* kAutoTapTimer = "main_long_press_tap";
 
     // The flows of the menus and incentives, fever time and tutorials are objects of their own,
-    // made with the screen; the screen calls them at its steps through the forwards below.
+    // made with the screen; the screen calls them at its steps.
     MainScene();
 
     // A scene holding one MainScene layer.
@@ -54,19 +50,18 @@ class MainScene : public vl::Layer {
     ~MainScene() override;
 
     // Properties.
-    virtual int getTapCount() const { return tapCount; }
+    int getTapCount() const override { return tapCount; }
     virtual void setTapCount(int count) { tapCount = count; }
     virtual int getAdCount() const;
-    virtual void setAdCount(int count);
-    virtual int getStatus() const { return status; }
+    int getStatus() const override { return status; }
     virtual void setStatus(int value) { status = value; }
-    virtual ExpBox* getExpBox() const { return expBox.get(); }
+    ExpBox* getExpBox() const override { return expBox.get(); }
     virtual void setExpBox(ExpBox* box) { expBox.reset(box); }
     virtual vl::Label* getRecoveryTime() const { return recoveryTime.get(); }
     virtual void setRecoveryTime(vl::Label* label) { recoveryTime.reset(label); }
     virtual vl::Sprite* getMainSprite() const { return mainSprite.get(); }
     virtual void setMainSprite(vl::Sprite* sprite) { mainSprite.reset(sprite); }
-    virtual vl::Button* getTapSprite() const { return tapSprite.get(); }
+    vl::Button* getTapSprite() const override { return tapSprite.get(); }
     virtual void setTapSprite(vl::Button* button) { tapSprite.reset(button); }
     virtual vl::Sprite* getHeartKey() const { return heartKey.get(); }
     virtual void setHeartKey(vl::Sprite* sprite) { heartKey.reset(sprite); }
@@ -75,20 +70,14 @@ class MainScene : public vl::Layer {
     virtual bool getShowShareDialog() const;
     virtual void setShowShareDialog(bool show);
     virtual bool getTouchHold() const { return touchHold; }
-    virtual void setTouchHold(bool hold) { touchHold = hold; }
-    virtual float getTutorialShowTime() const;
-    virtual void setTutorialShowTime(float seconds);
-    virtual float getFeaverTime() const;
-    virtual void setFeaverTime(float seconds);
-    virtual bool getFeaverEndless() const;
-    virtual void setFeaverEndless(bool endless);
+    void setTouchHold(bool hold) override { touchHold = hold; }
     virtual vl::Sprite* getFeaverSprite() const;
     virtual void setFeaverSprite(vl::Sprite* sprite);
 
-    // The flows; a platform or a test may hand in its own before the screen is built.
-    MainMenuFlow& menus() { return *menuFlow; }
-    FeverTime& fever() { return *feverFlow; }
-    Tutorial& tutorials() { return *tutorialFlow; }
+    // The flows; a platform or a test may hand in its own before the screen is built (init).
+    MainMenuFlow& menus() override { return *menuFlow; }
+    FeverTime& fever() override { return *feverFlow; }
+    Tutorial& tutorials() override { return *tutorialFlow; }
     void setMenuFlow(std::unique_ptr<MainMenuFlow> flow);
     void setFeverFlow(std::unique_ptr<FeverTime> flow);
     void setTutorialFlow(std::unique_ptr<Tutorial> flow);
@@ -117,7 +106,7 @@ class MainScene : public vl::Layer {
     void playLevelUpCallback(vl::AnimPlayer* player);
     void scheduleTouchHoldCounter(float dt);
     void longPressTapButton(float dt);
-    void stopLongPressTimers();
+    void stopLongPressTimers() override;
     // Something lies over the screen's own parts and takes the touches meant for them.
     bool isCovered() const;
 
@@ -133,36 +122,13 @@ class MainScene : public vl::Layer {
     void openStoryScene(int chapter, int story);
     void openChapterScene(int chapter);
 
-    // Forwards to the menus and incentive flows.
-    vl::Button* createButton(const std::string& normal, const std::string& pressed, const vl::Vec2& position,
-                             const std::function<void(vl::Ref*, vl::Widget::TouchEventType)>& handler);
-    void onClickHpRecovery(vl::Ref* sender, vl::Widget::TouchEventType type);
-    void onClickTap2(vl::Ref* sender, vl::Widget::TouchEventType type);
-    void onClickSetting(vl::Ref* sender, vl::Widget::TouchEventType type);
-    // What the share dialog reports: a completed share fills the gauge.
+    // For callers outside the main screen (other screens, tools, tests): the steps of the flows by
+    // the names the screen is known by. The screen itself calls its flows directly.
     void onShareResult(IncentiveResult result);
-    void initHeaderButtons();
-    void onClickMenuButton(vl::Ref* sender);
-    void handleReturnStatus(int code);
-    void onTapEmptyGauge();
-    void startHeartEmptyFlow();
-    void checkFiveDayAbsence();
-    void checkInterstitial();
     void checkShareDialog();
-    void checkStaffRoll();
     void showAd();
-    void showAdBanner();
-    void hideAd();
-    void hideAdBanner();
     void showHeartEndDialog();
-    void onKeyReleased(vl::KeyCode code, vl::Event* event);
-    // Forwards to fever time.
     void showFeaverTime();
-    void hideFeaverTime();
-    // Forwards to the tutorials.
-    void checkTapTutorials();
-    void checkVisibleTutorials();
-    void tutorialCallback();
 
     // The per-frame step, the becomes-visible step and the hidden step.
     void update(float dt) override;
@@ -194,5 +160,4 @@ class MainScene : public vl::Layer {
     void updateRecoveryTimeLabel();
     void refillForTimeAway();
     void openPrologueOrTutorials();
-    void restoreFeaverTime();
 };

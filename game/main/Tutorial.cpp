@@ -7,7 +7,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/WebView.h"
-#include "game/main/MainScene.h"
+#include "game/main/MainScreen.h"
 #include "game/shell/Analytics.h"
 #include "game/shell/UserData.h"
 
@@ -107,8 +107,12 @@ void Tutorial::show(int kind) {
     storeShown(kind);
     setTutorialShowTime(0);
     // The screen, not this flow: a flow may be replaced while its overlay is up.
-    MainScene* owner = &screen;
-    showTutorial(owner, kind, [owner] { owner->tutorialCallback(); });
+    MainScreen* owner = &screen;
+    showTutorial(owner, kind, [owner] { owner->tutorials().tutorialCallback(); });
+}
+
+void Tutorial::update(float dt) {
+    setTutorialShowTime(getTutorialShowTime() + dt);
 }
 
 void Tutorial::checkTapTutorials() {

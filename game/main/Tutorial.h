@@ -1,6 +1,6 @@
 #pragma once
 // The five one-time tutorial pictures of the main screen. `showTutorial` puts one overlay on a node;
-// an instance is the main screen's tutorial flow, owned by its MainScene, which runs its checks at
+// an instance is the main screen's tutorial flow, owned by its main screen, which runs its checks at
 // the steps named below. It holds the time since the last overlay was shown.
 //
 // Each tutorial is shown once per player: its flag is stored before its overlay goes up, so leaving
@@ -14,7 +14,7 @@
 namespace vl {
 class Node;
 }
-class MainScene;
+class MainScreen;
 
 class Tutorial {
   public:
@@ -32,11 +32,13 @@ class Tutorial {
     // are not stored, 5 only once chapter 1 is released.
     static std::vector<int> dueVisibleTutorials();
 
-    explicit Tutorial(MainScene& screen) : screen(screen) {}
+    explicit Tutorial(MainScreen& screen) : screen(screen) {}
     virtual ~Tutorial() = default;
     Tutorial(const Tutorial&) = delete;
     Tutorial& operator=(const Tutorial&) = delete;
 
+    // The screen's per-frame step: the overlay's show time counts on.
+    virtual void update(float dt);
     // Tap accounting: tutorials 2 and 4 on the 4th and 8th tap.
     virtual void checkTapTutorials();
     // Becomes-visible step once the prologue was read: tutorials 1 and 5.
@@ -50,7 +52,7 @@ class Tutorial {
     void setTutorialShowTime(float seconds) { tutorialShowTime = seconds; }
 
   protected:
-    MainScene& screen;
+    MainScreen& screen;
 
   private:
     // Stores the flag of `kind`, restarts the show time and puts the overlay on the screen.

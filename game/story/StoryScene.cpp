@@ -310,7 +310,9 @@ std::string StoryScene::filesStamp() const {
     for (const std::string& name : names) {
         std::error_code error;
         const auto when = std::filesystem::last_write_time(files.fullPathForFilename(name), error);
-        stamp += name + "@" + (error ? "-" : std::to_string(when.time_since_epoch().count())) + ";";
+        // The count's type is the library's own (128 bits in some); the stamp only compares.
+        const auto ticks = static_cast<long long>(when.time_since_epoch().count());
+        stamp += name + "@" + (error ? "-" : std::to_string(ticks)) + ";";
     }
     return stamp;
 }

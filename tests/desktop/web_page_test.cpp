@@ -58,6 +58,17 @@ TEST_F(WebPageTest, APageShowsItsPixelsAtItsNodeAndItsTransparentPartsShowTheGam
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), localeBefore_);
 }
 
+TEST_F(WebPageTest, WhereAPageTurnsTransparentTheGameShowsAgain) {
+    vl::WebView* web = page(serve("half.html", kHalfGreen));
+    ASSERT_TRUE(backend_->settleWebPages(kPageSeconds));
+    ASSERT_PRED2(near, pixel(Vec2(320, 568 + 100)), vl::Color4B(0, 160, 80, 255));
+    // The green band moves down: where it was, nothing of it may stay.
+    web->evaluateJS("document.body.firstChild.style.marginTop = '150px'");
+    ASSERT_TRUE(
+        framesUntil([this] { return near(pixel(Vec2(320, 568 - 100)), vl::Color4B(0, 160, 80, 255)); }));
+    EXPECT_PRED2(near, pixel(Vec2(320, 568 + 100)), kGameRed);
+}
+
 TEST_F(WebPageTest, AFailingPageReportsFailureNotFinishAndLeavesTheSlotBlank) {
     std::string good = serve("green.html", kAllGreen);
     vl::WebView* web = page(good);

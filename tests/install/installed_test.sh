@@ -13,6 +13,12 @@ if [ "${VELINORA_OUT_OF_REACH:-}" != 1 ]; then
   trap 'rm -rf "$work"' EXIT
   cmake --install "$build_dir" --prefix "$work/prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
   cp "$0" "$work/installed_test.sh"
+  # A sanitizer build's programs forgive GTK's and WebKit's own leaks, from a copy of the list that
+  # stays in reach.
+  if [ -n "${VELINORA_LSAN_SUPPRESSIONS:-}" ]; then
+    cp "$VELINORA_LSAN_SUPPRESSIONS" "$work/lsan.supp"
+    export LSAN_OPTIONS=suppressions=$work/lsan.supp
+  fi
   # The build folder first: it may lie inside the source folder, which the second mount hides.
   VELINORA_OUT_OF_REACH=1 unshare --mount bash -c \
     'mount -t tmpfs none "$2" && mount -t tmpfs none "$1" || exit 77; exec "$0" "$@"' \
@@ -61,6 +67,27 @@ if command -v xvfb-run >/dev/null; then
   xvfb-run -a -s "-screen 0 800x1300x24" "$prefix/bin/velinora" --data-dir "$work/data" --real-web-pages \
     --screenshot "$work/pages.png" --after 2 2>"$work/pages.err" || fail "the run with web pages exited $?"
   ! grep -q "no web-page module" "$work/pages.err" || fail "$(grep "no web-page module" "$work/pages.err")"
+fi
+
+# The window a launcher finds: the class velinora.desktop names, and the game's own icon.
+if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null; then
+  cat >"$work/window.sh" <<'WINDOW'
+"$1" --data-dir "$2" 2>/dev/null &
+game=$!
+for _ in $(seq 300); do
+  id=$(xdotool search --class velinora 2>/dev/null | head -1)
+  [ -n "$id" ] && break
+  kill -0 $game 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$id" ] && xprop -id "$id" WM_CLASS _NET_WM_ICON | head -2
+kill $game 2>/dev/null
+wait $game 2>/dev/null
+exit 0
+WINDOW
+  props=$(xvfb-run -a -s "-screen 0 800x1300x24" bash "$work/window.sh" "$prefix/bin/velinora" "$work/window-data")
+  [[ $props == *'WM_CLASS(STRING) = "velinora", "velinora"'* ]] || fail "the window's class: $props"
+  [[ $props == *"Icon (64 x 64)"* ]] || fail "the window has no 64 x 64 icon: $props"
 fi
 
 out=$("$prefix/bin/velinora-lint" 2>&1) || fail "velinora-lint exited $?: $out"

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/backend/webkit/SdlWebViewPage.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,10 @@ bool startGtk() {
     if (started) return true;
     // GTK would otherwise switch the process to the user's locale, and number parsing with it.
     gtk_disable_setlocale();
+    // Pages are composited with GL, which without a GPU driver is Mesa's llvmpipe: left to itself it
+    // runs a thread per core, here and in the web process, whose hand-overs cost more than a small
+    // page's drawing. One thread, unless the player's environment says otherwise.
+    setenv("LP_NUM_THREADS", "1", 0);
     started = gtk_init_check(nullptr, nullptr);
     return started;
 }
