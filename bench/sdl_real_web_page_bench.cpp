@@ -75,6 +75,8 @@ void BM_SdlRealWebPageAnimated(benchmark::State& state) {
         state.SkipWithError("needs an X display (DISPLAY)");
         return;
     }
+    // An off-screen benchmark before this one in the process left SDL on its offscreen driver.
+    setenv("SDL_VIDEODRIVER", "x11", 1);
     vl::SdlBackendOptions options;
     options.frame = vl::Size(720, 1280);
     options.webPages = vl::SdlBackendOptions::WebPages::Real;
@@ -111,6 +113,7 @@ void BM_SdlRealWebPageAnimated(benchmark::State& state) {
     state.counters["cores"] = double(treeTicks() - ticks0) / double(sysconf(_SC_CLK_TCK)) / seconds;
     state.SetLabel(state.range(0) ? "translucent" : "opaque");
     backend.reset();
+    unsetenv("SDL_VIDEODRIVER");
 }
 BENCHMARK(BM_SdlRealWebPageAnimated)
     ->Arg(0)

@@ -218,12 +218,32 @@ void MoviePictures::freeSources() {
 }
 
 void MoviePictures::run() {
-    Decoder decoder;
-    std::string error, soundError;
-    bool ok = decoder.open(path_, error);
+    // The sound track is decoded beside the first pictures: the movie starts when both are ready.
     MovieSound sound;
-    if (ok && mixer_.rate > 0 && !decodeMovieSound(path_, mixer_, sound, soundError)) sound = MovieSound();
+    std::string soundError;
+    std::thread soundWorker;
+    if (mixer_.rate > 0)
+        soundWorker = std::thread([this, &sound, &soundError] {
+            if (!decodeMovieSound(path_, mixer_, sound, soundError)) sound = MovieSound();
+        });
+    Decoder decoder;
+    std::string error;
+    bool ok = decoder.open(path_, error);
     std::unique_lock<std::mutex> lock(mutex_);
+    const int width = wantWidth_, height = wantHeight_;
+    lock.unlock();
+    std::deque<Entry> first;
+    double lastEnd = 0;
+    for (Entry entry; ok && first.size() < 2; entry = Entry()) {
+        if (!decoder.next(entry.source, entry.picture.time, lastEnd)) break;
+        decoder.convert(entry.source, width, height, entry.picture);
+        first.push_back(std::move(entry));
+    }
+    if (soundWorker.joinable()) soundWorker.join();
+    lock.lock();
+    ready_ = std::move(first);
+    lastEnd_ = lastEnd;
+    if (ok && ready_.size() < 2) ended_ = true;
     opened_ = true;
     failed_ = !ok;
     error_ = error;

@@ -1,7 +1,8 @@
 #pragma once
 // A movie's pictures decoded and converted ahead on a worker thread, so a frame only uploads the
-// picture due now. The worker opens the file, decodes the whole sound track, then keeps a few
-// pictures ready at the size they are drawn, with their times. FFmpeg is called only on the
+// picture due now. The worker opens the file and decodes the first pictures while a second thread
+// decodes the whole sound track, then keeps a few pictures ready at the size they are drawn, with
+// their times. FFmpeg is called only on the
 // worker; the main thread asks for pictures and, when the one due now is not ready yet, waits for
 // it rather than showing an older one, so what a frame shows never depends on the worker's speed.
 #include <condition_variable>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/backend/sdl/SdlAudioEngine.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -199,6 +200,23 @@ Rect SdlVideoPlayer::pictureRect() const {
     return Rect(area.getMidX() - w / 2, area.getMidY() - h / 2, w, h);
 }
 
+// One copy of the whole picture where the texture's rows follow each other as the picture's do:
+// a large copy goes past the caches, several times as fast as SDL_UpdateTexture's row by row.
+void SdlVideoPlayer::upload(const MoviePicture& picture) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    const size_t row = size_t(picture.width) * 4;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    if (size_t(pitch) == row) {
+        std::memcpy(pixels, picture.pixels.data(), row * size_t(picture.height));
+    } else {
+        for (int y = 0; y < picture.height; ++y)
+            std::memcpy(static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch),
+                        &picture.pixels[size_t(y) * row], row);
+    }
+    SDL_UnlockTexture(texture_);
+}
+
 void SdlVideoPlayer::showFrame(SdlRenderer& renderer, const MoviePicture& picture) {
     int w = 0, h = 0;
     if (texture_) SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
@@ -210,7 +228,7 @@ void SdlVideoPlayer::showFrame(SdlRenderer& renderer, const MoviePicture& pictur
         texture_ = SDL_CreateTexture(renderer.sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      picture.width, picture.height);
     if (!texture_) return;
-    SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 4);
+    upload(picture);
     hasPicture_ = true;
     contentId_ = 0;
 }

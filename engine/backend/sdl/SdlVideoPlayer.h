@@ -49,6 +49,7 @@ class SdlVideoPlayer : public VideoPlayerImpl, public SdlOverlay {
     void report(VideoPlayer::EventType type);
     double position() const;
     void showFrame(SdlRenderer& renderer, const MoviePicture& picture);
+    void upload(const MoviePicture& picture);
     Rect pictureRect() const;
     void close();
     void closeMovie();
