@@ -268,12 +268,24 @@ class PlayTest(GameInBrowser):
         self.wait_for("the page hidden", lambda: self.state()["background"])
         frames = self.state()["frames"]
         self.hook("velinora_test_shift_clock", 600)
+        self.assertEqual(self.state()["frames"], frames, "frames drawn while the page was hidden")
         self.d.execute_cdp_cmd("Target.closeTarget", {"targetId": target})
         self.d.switch_to.window(game_tab)
         self.wait_for("the page shown again", lambda: not self.state()["background"])
         # Ten minutes away refill fifty hearts; the few seconds of the test, one at most.
         back = self.wait_for("the refill", lambda: self.state()["hp"] >= refilled and self.state())
         self.assertLessEqual(frames, back["frames"])
+
+
+    def test_a_damaged_store_is_kept_aside_and_the_game_starts_fresh(self):
+        self.d.get(self.server.base + "/velinora/and/appinfo.json")
+        self.d.execute_script("localStorage.clear(); localStorage.setItem('velinora:/data/velinora.db', '{broken');")
+        self.d.get(self.server.base + "/index.html")
+        self.wait_for_screen("StoryScene")  # a first run: the prologue
+        kept = self.d.execute_script(
+            "return Object.keys(localStorage).filter(function (k) { return k.indexOf('.damaged-') > 0; })"
+            ".map(function (k) { return localStorage.getItem(k); });")
+        self.assertEqual(kept, ["{broken"])
 
 
 class NativeViewsTest(GameInBrowser):

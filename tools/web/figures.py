@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Figures of the browser build, measured in headless Chromium on a loopback server:
 
-- load: bytes fetched before the splash's first frame, and the time from navigation to that frame;
+- load: bytes fetched before the first frame that shows the splash's pictures, and the time from
+  navigation to that frame (every load a first visit, the browser's cache off);
 - the main screen's frame while tapping (six taps a second, as the SDL benchmark taps), over 600
   frames: the game's work per frame on the page's thread and the time between frames;
 - the page's memory after 60 s on the main screen (JavaScript heap, the module's memory, and the
@@ -42,12 +43,13 @@ requestAnimationFrame(step);
 """
 
 LOAD = """
-var mark = performance.getEntriesByName('velinora-first-frame')[0];
+var mark = performance.getEntriesByName('velinora-first-picture')[0];
 if (!mark) return null;
 var nav = performance.getEntriesByType('navigation')[0];
-var bytes = nav.transferSize, files = [];
+var size = function (e) { return e.transferSize || e.encodedBodySize; };
+var bytes = size(nav), files = [];
 performance.getEntriesByType('resource').forEach(function (e) {
-  if (e.responseEnd <= mark.startTime) { bytes += e.transferSize; files.push(e.name.split('/').pop()); }
+  if (e.responseEnd <= mark.startTime) { bytes += size(e); files.push(e.name.split('/').pop()); }
 });
 return {firstFrameMs: mark.startTime, bytes: bytes, files: files};
 """
@@ -79,6 +81,9 @@ class Figures(web_suite.GameInBrowser):
 
     def test_figures(self):
         loads, works, gaps, memory = [], [], [], []
+        # Every load as a first visit: nothing from the browser's cache.
+        self.d.execute_cdp_cmd("Network.enable", {})
+        self.d.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
         for _ in range(self.runs):
             self.open_fresh()
             loads.append(self.wait_for("the first frame", lambda: self.d.execute_script(LOAD)))
@@ -88,6 +93,11 @@ class Figures(web_suite.GameInBrowser):
             gaps.append(statistics.median(gap))
         self.open_fresh()
         self.reach_main_screen()
+        if OPTIONS.shots:
+            self.wait_for("the pictures and the font", lambda: self.d.execute_script(
+                "return VL.fontReady && VL.images.every(function (e) { return !e || e.ready || e.failed; });"))
+            self.wait_frames(60)
+            self.d.save_screenshot(os.path.join(OPTIONS.shots, "browser_main_screen.png"))
         time.sleep(60)  # the figure is the memory after a minute on the screen
         heap = self.d.execute_script(
             "return [performance.memory ? performance.memory.usedJSHeapSize : 0, Module.HEAP8.length];")
@@ -120,6 +130,7 @@ if __name__ == "__main__":
     parser.add_argument("--web-dir", required=True)
     parser.add_argument("--sdl-bench")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--shots", help="a folder for the page's picture on the main screen")
     OPTIONS = parser.parse_args()
     web_suite.OPTIONS.web_dir = OPTIONS.web_dir
     Figures.runs = OPTIONS.runs

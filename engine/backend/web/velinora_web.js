@@ -91,6 +91,11 @@ var VL = {
 
   endFrame: function () {
     VL.record(VL.frameWork, performance.now() - VL.frameStart);
+    // The first frame that shows every picture asked for so far: the splash as the player sees it.
+    if (!VL.picturesShown && VL.images.length && VL.images.every(function (e) { return !e || e.ready || e.failed; })) {
+      VL.picturesShown = true;
+      performance.mark('velinora-first-picture');
+    }
   },
 
   drawImage: function (id, sx, sy, sw, sh, a, b, c, d, e, f, w, h, r, g, bl, alpha) {
