@@ -10,6 +10,12 @@ extern "C" {
 #include <utility>
 
 namespace vl {
+namespace {
+
+// Bytes the scaler may write past its last row (its widest vector block).
+constexpr size_t kScalerSlack = 64;
+
+}  // namespace
 
 // The picture stream of one movie file in presentation order, and its conversion to the frame's
 // pixel format at the size it is drawn.
@@ -71,7 +77,8 @@ class MoviePictures::Decoder {
                                  height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         out.width = width;
         out.height = height;
-        out.pixels.resize(size_t(width) * size_t(height) * 4);
+        // The scaler writes whole vector blocks, past the end of the last row: room for them.
+        out.pixels.resize(size_t(width) * size_t(height) * 4 + kScalerSlack);
         if (!scaler_) return;
         uint8_t* const rows[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
         const int stride[4] = {width * 4, 0, 0, 0};
