@@ -30,7 +30,15 @@ if [ "$QUICK" = 0 ]; then
 fi
 python3 tools/measure_start.py "$GAME" --runs 5 >"$OUT/start.txt" 2>&1 || true
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  python3 tools/measure_start.py "$GAME" --window --display 59 --runs 5 >"$OUT/window_start.txt" 2>&1 || true
   bash tools/measure_window.sh "$GAME" 57 10 >"$OUT/window.txt" 2>&1 || true
+  # Real web pages need a display, and a process of their own: their window stays on X.
+  Xvfb :58 -screen 0 1080x1600x24 >/dev/null 2>&1 &
+  XVFB=$!
+  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X58 ] && break; sleep 0.1; done
+  DISPLAY=:58 "$BENCH" --benchmark_filter='BM_SdlRealWebPage' --benchmark_repetitions=3 \
+    --benchmark_out="$OUT/pages.json" --benchmark_out_format=json >/dev/null 2>&1 || true
+  kill "$XVFB" 2>/dev/null || true
 fi
 LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -55,7 +63,7 @@ def benchmarks(name):
     return runs
 
 
-runs = {**benchmarks("bench.json"), **benchmarks("store.json")}
+runs = {**benchmarks("bench.json"), **benchmarks("store.json"), **benchmarks("pages.json")}
 to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
@@ -85,12 +93,13 @@ def micro(value):
     return None if value is None else value * 1000
 
 
-start, window = text("start.txt"), text("window.txt")
+start, window, window_start = text("start.txt"), text("window.txt"), text("window_start.txt")
 rows = [
     # figure, value, unit, target (same unit), a time to put against the copy
     ("BM_FrameCopy (the floor)", copy, "ms", None, True),
     ("off-screen start to first frame", find(r"first frame \(ms\): median ([\d.]+)", start), "ms", 60, False),
     ("peak RSS over 60 s off-screen", find(r"peak RSS .*median ([\d.]+)", start), "MB", 80, False),
+    ("window: exec to first frame on the X server", find(r"median ([\d.]+)", window_start), "ms", 120, False),
     ("window: idle main screen, process tree", find(r"idle ([\d.]+) core", window), "core", 0.03, False),
     ("window: tapping, process tree", find(r"tapping ([\d.]+) core", window), "core", 0.10, False),
     ("window: resident, process tree", find(r"core, (\d+) MB", window), "MB", None, False),
@@ -114,10 +123,16 @@ rows = [
     ("store: 10,000 refill writes at 60 fps, max",
      (ms("BM_RefillWritesPacedAt60fps/10000/0/iterations:1/real_time", "max_us") or 0) / 1000 or None, "ms", None, True),
 ]
-# Benchmarks of real web pages, when this build has them.
+# Benchmarks of web pages, when this build has them: a damaged page copied into its texture, and a
+# real animated page in a window (wall time, and the cores of the game's process tree).
 for name in sorted(runs):
-    if name.startswith(("BM_WebPage", "BM_SdlRealWebPage")) and name.endswith("real_time"):
-        rows.append((name.replace("/real_time", ""), ms(name), "ms", None, True))
+    if name.startswith("BM_WebPageDamageCopy"):
+        label = "page damage copy, " + ("translucent" if name.split("/")[1] == "1" else "opaque")
+        rows.append((label, ms(name), "ms", 1.5 if "translucent" in label else None, True))
+    if name.startswith("BM_SdlRealWebPageAnimated"):
+        look = "translucent" if name.split("/")[1] == "1" else "opaque"
+        rows.append(("real web page animated, " + look + ", wall", ms(name), "ms", 4.0, True))
+        rows.append(("  its process tree", ms(name, "cores"), "core", 1.0, False))
 
 print("load average %s before, %s after, %s cores" % (load_before, load_after, cores))
 print("%-48s %12s %10s %10s  %s" % ("figure", "value", "x copy", "target", ""))
