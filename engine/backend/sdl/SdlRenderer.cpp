@@ -257,13 +257,9 @@ void SdlRenderer::adopt(std::vector<DecodedImage> decoded) {
         SDL_Texture* texture = current ? SDL_CreateTextureFromSurface(renderer_, d.scaled) : nullptr;
         SDL_FreeSurface(d.scaled);
         if (!texture) continue;
-        Scaled& copy = scaled_[ScaledKey{entry.id, 0, 0, w, h, width, height, 0}];
-        copy.texture = texture;
-        copy.id = nextId();
-        copy.firstUsed = copy.lastUsed = frame_;
-        copy.pinned = true;
-        copy.bytes = long(width) * height * 4;
-        scaledBytes_ += copy.bytes;
+        keepCopy(scaled_[ScaledKey{entry.id, 0, 0, w, h, width, height, 0}], texture, width, height,
+                 scaledBytes_)
+            .pinned = true;
     }
 }
 
@@ -295,6 +291,16 @@ SDL_Texture* SdlRenderer::texture(const std::string& fullPath) {
 void SdlRenderer::preloadImage(const std::string& fullPath) {
     if (images_.count(fullPath) || missingImages_.count(fullPath)) return;
     decoder_.request(fullPath, scaleX_, scaleY_);
+}
+
+SdlRenderer::Scaled& SdlRenderer::keepCopy(Scaled& copy, SDL_Texture* texture, int width, int height,
+                                           long& budgetBytes) {
+    copy.texture = texture;
+    copy.id = nextId();
+    copy.firstUsed = copy.lastUsed = frame_;
+    copy.bytes = long(width) * height * 4;
+    budgetBytes += copy.bytes;
+    return copy;
 }
 
 bool SdlRenderer::hasScaledCopy(const Image& image, const SDL_Rect& source, int width, int height,
@@ -335,13 +341,7 @@ SdlRenderer::Scaled* SdlRenderer::scaledCopy(Image& image, const SDL_Rect& sourc
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;
-    Scaled& copy = scaled_[key];
-    copy.texture = texture;
-    copy.id = nextId();
-    copy.firstUsed = copy.lastUsed = frame_;
-    copy.bytes = long(width) * height * 4;
-    scaledBytes_ += copy.bytes;
-    return &copy;
+    return &keepCopy(scaled_[key], texture, width, height, scaledBytes_);
 }
 
 void SdlRenderer::clipCommand(SdlDrawCommand& command) const {
@@ -453,13 +453,7 @@ SdlRenderer::Scaled* SdlRenderer::turnedCopy(SDL_Texture* texture, const SDL_Rec
     SDL_SetRenderTarget(renderer_, target);
     SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    Scaled& made = turned_[key];
-    made.texture = copy;
-    made.id = nextId();
-    made.firstUsed = made.lastUsed = frame_;
-    made.bytes = long(width) * height * 4;
-    turnedBytes_ += made.bytes;
-    return &made;
+    return &keepCopy(turned_[key], copy, width, height, turnedBytes_);
 }
 
 bool SdlRenderer::recordTurned(SDL_Texture* texture, uint64_t id, const SDL_Rect* source,

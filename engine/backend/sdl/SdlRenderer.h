@@ -139,6 +139,8 @@ class SdlRenderer : public Renderer {
                       const Rect& rect, Color4B color);
     // The turned copy for `key`, made by SDL's rotation on first use, or nullptr.
     Scaled* turnedCopy(SDL_Texture* texture, const SDL_Rect* source, const TurnedKey& key);
+    // Fills a new copy's entry with its texture, a new id and its size, counted into `budgetBytes`.
+    Scaled& keepCopy(Scaled& copy, SDL_Texture* texture, int width, int height, long& budgetBytes);
     void dropTurnedCopies(bool all);
     void clipCommand(SdlDrawCommand& command) const;
     void dropScaledCopies();
